@@ -1,0 +1,84 @@
+#include "DateText.h"
+
+#include <QTimeZone>
+
+namespace DateText {
+
+QDateTime wallClock(const QDate& date, const QTime& time)
+{
+    const QTime t = time.isValid() ? QTime(time.hour(), time.minute(), time.second()) : QTime(0, 0);
+    return QDateTime(date, t, QTimeZone::UTC);
+}
+
+QDateTime wallClock(const QDate& date, int secondsOfDay)
+{
+    return QDateTime(date, QTime(0, 0), QTimeZone::UTC).addSecs(secondsOfDay);
+}
+
+QDateTime asWallClock(const QDateTime& value)
+{
+    if (!value.isValid())
+        return {};
+    return wallClock(value.date(), value.time());
+}
+
+QString toDb(const QDateTime& value)
+{
+    return value.isValid() ? value.toString(QLatin1String(kDbDateTimeFormat)) : QString();
+}
+
+QString toDb(const QDate& value)
+{
+    return value.isValid() ? value.toString(QLatin1String(kDbDateFormat)) : QString();
+}
+
+QString dayStart(const QDate& day)
+{
+    return toDb(day) + QStringLiteral(" 00:00:00");
+}
+
+QString dayEnd(const QDate& day)
+{
+    return toDb(day) + QStringLiteral(" 23:59:59");
+}
+
+QDateTime parseDbDateTime(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
+                          "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+        const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
+        if (d.isValid())
+            return wallClock(d.date(), d.time());
+    }
+    return {};
+}
+
+QDateTime dateTimeFromDb(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+        return asWallClock(value.toDateTime());
+    case QMetaType::QDate:
+        return wallClock(value.toDate(), QTime(0, 0));
+    default:
+        return parseDbDateTime(value.toString());
+    }
+}
+
+QDate dateFromDb(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.metaType().id() == QMetaType::QDate)
+        return value.toDate();
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    const QString t = value.toString().trimmed();
+    const QDate d = QDate::fromString(t.left(10), QLatin1String(kDbDateFormat));
+    return d;
+}
+
+} // namespace DateText

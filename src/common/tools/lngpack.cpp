@@ -1,0 +1,41 @@
+// Merges UTF-8 INI fragments into one language file, written as UTF-16 LE with a byte-order
+// mark. Keys of a section spread over several fragments end up in one section; a key given
+// twice keeps its first value.
+//   lngpack <output.lng> <fragment.ini>...
+#include "IniFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        QTextStream(stderr) << "usage: lngpack <output.lng> <fragment.ini>...\n";
+        return 2;
+    }
+    IniFile out;
+    out.setEncoding(IniFile::Encoding::Utf16Le);
+    for (int i = 2; i < args.size(); ++i) {
+        const IniFile part = IniFile::load(args[i]);
+        if (!part.exists()) {
+            QTextStream(stderr) << "lngpack: cannot read " << args[i] << "\n";
+            return 1;
+        }
+        for (const QString& section : part.sections()) {
+            for (const QString& key : part.keys(section)) {
+                if (!out.value(section, key).has_value()) {
+                    // Raw value (quotes kept) so the packed file reads back the same.
+                    out.setValue(section, key, part.value(section, key, QString()));
+                }
+            }
+        }
+    }
+    if (!out.save(args[1])) {
+        QTextStream(stderr) << "lngpack: cannot write " << args[1] << "\n";
+        return 1;
+    }
+    return 0;
+}
