@@ -1,18 +1,17 @@
 #include "DateText.h"
 
-#include <QTimeZone>
 
 namespace DateText {
 
 QDateTime wallClock(const QDate& date, const QTime& time)
 {
     const QTime t = time.isValid() ? QTime(time.hour(), time.minute(), time.second()) : QTime(0, 0);
-    return QDateTime(date, t, QTimeZone::UTC);
+    return QDateTime(date, t, Qt::UTC);
 }
 
 QDateTime wallClock(const QDate& date, int secondsOfDay)
 {
-    return QDateTime(date, QTime(0, 0), QTimeZone::UTC).addSecs(secondsOfDay);
+    return QDateTime(date, QTime(0, 0), Qt::UTC).addSecs(secondsOfDay);
 }
 
 QDateTime asWallClock(const QDateTime& value)

@@ -56,11 +56,11 @@ IniFile IniFile::fromBytes(const QByteArray& bytes)
         if (dec.hasError())
             text = QString::fromLatin1(bytes); // an ANSI file from elsewhere
     }
-    if (text.contains(u"\r\n"))
+    if (text.contains(QStringLiteral("\r\n")))
         ini.m_eol = QStringLiteral("\r\n");
     else if (text.contains(u'\n'))
         ini.m_eol = QStringLiteral("\n");
-    text.replace(u"\r\n", u"\n");
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     ini.m_trailingEol = text.isEmpty() || text.endsWith(u'\n');
     if (text.endsWith(u'\n'))

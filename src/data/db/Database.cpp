@@ -1,0 +1,127 @@
+#include "Database.h"
+
+#include "Schema.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+Database::Database(const QString& connectionName) : m_name(connectionName) {}
+
+Database::~Database()
+{
+    close();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && connection().isOpen();
+}
+
+void Database::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool Database::looksLikeSqlite(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+bool Database::open(const QString& connectionString, const QString& appDir)
+{
+    return open(ParseConnectionString(connectionString, appDir));
+}
+
+bool Database::open(const ConnectionSpec& spec)
+{
+    close();
+    m_spec = spec;
+    m_error.clear();
+    switch (spec.kind) {
+    case ConnectionSpec::Kind::Invalid:
+        m_error = QStringLiteral("The database setting names no database.");
+        return false;
+    case ConnectionSpec::Kind::Sqlite: {
+        const QFileInfo info(spec.file);
+        if (!info.exists() || !info.isFile() || !info.isReadable()) {
+            m_error = QStringLiteral("%1 is missing or unreadable.").arg(spec.file);
+            return false;
+        }
+        if (!looksLikeSqlite(spec.file)) {
+            m_error = QStringLiteral("%1 is not a database.").arg(spec.file);
+            return false;
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        // mode=rw: never create a new file in place of a missing one.
+        db.setDatabaseName(QUrl::fromLocalFile(spec.file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            m_error = db.lastError().text();
+            close();
+            return false;
+        }
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !probe.next()) {
+            m_error = probe.lastError().text();
+            probe.finish();
+            close();
+            return false;
+        }
+        probe.finish();
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        return true;
+    }
+    case ConnectionSpec::Kind::Postgres: {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(spec.host);
+        db.setPort(spec.port);
+        db.setDatabaseName(spec.database);
+        db.setUserName(spec.user);
+        db.setPassword(spec.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        if (!db.open()) {
+            // The driver's text may quote the connection; keep only a neutral description.
+            m_error = QStringLiteral("Cannot connect to %1.").arg(spec.describe());
+            close();
+            return false;
+        }
+        return true;
+    }
+    }
+    return false;
+}
+
+bool Database::createBlankSqlite(const QString& file, QString* error)
+{
+    const QString name = QStringLiteral("chronex-blank-%1").arg(quintptr(&file));
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            ok = Schema::createMissingTables(db, error);
+            db.close();
+        } else if (error) {
+            *error = db.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}

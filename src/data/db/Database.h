@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ConnectionSpec.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The program's one database connection (the data module's connection). Every query of the
+// program runs on connection() with bound parameters.
+class Database
+{
+public:
+    explicit Database(const QString& connectionName = QStringLiteral("chronex"));
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens the database that the "DBConnection" setting names (empty: "Chronex.db" in appDir).
+    // An SQLite file must exist and be a database: a missing, unreadable or foreign file is a
+    // failure, never a new empty database. The error text never holds a password.
+    bool open(const QString& connectionString, const QString& appDir);
+    bool open(const ConnectionSpec& spec);
+    void close();
+    bool isOpen() const;
+
+    QString lastError() const { return m_error; }
+    const ConnectionSpec& spec() const { return m_spec; }
+    QSqlDatabase connection() const;
+    QString connectionName() const { return m_name; }
+    bool isPostgres() const { return m_spec.kind == ConnectionSpec::Kind::Postgres; }
+
+    // Writes a new SQLite database holding every table (the blank database that ships).
+    static bool createBlankSqlite(const QString& file, QString* error = nullptr);
+    // True when the file starts with the SQLite header.
+    static bool looksLikeSqlite(const QString& file);
+
+private:
+    QString m_name;
+    QString m_error;
+    ConnectionSpec m_spec;
+};

@@ -1,0 +1,41 @@
+// The program entry: one copy per user, the data module, then the main window, which stays
+// hidden until the start-up (database, login) has succeeded.
+#include "AppFolders.h"
+#include "Clock.h"
+#include "DataModule.h"
+#include "Desktop.h"
+#include "FrmMain.h"
+#include "SingleInstance.h"
+#include "WidgetPrompts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    SingleInstance instance(QStringLiteral("Dactyra_2011-08"));
+    if (!instance.acquire())
+        return 0; // another copy runs under this user: end at once, without a message
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Chronex"));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    WidgetPrompts prompts;
+    SystemDesktop desktop;
+    MainServices services;
+    services.appDir = ProgramFolder();
+    services.prompts = &prompts;
+    services.clock = &SystemClock::instance();
+    services.desktop = &desktop;
+
+    DataModule dm;
+    FrmMain frmMain(services, dm);
+    prompts.setParent(&frmMain);
+    if (!frmMain.FormCreate())
+        return 0;
+
+    // A close request from the updater takes the close box's way (busy refusal, exit question).
+    instance.listen([&frmMain] { frmMain.close(); });
+    frmMain.show();
+    return app.exec();
+}
