@@ -1,0 +1,146 @@
+#include "Socket.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace TerminalSocket {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// How long one wait lasts before the pump runs again.
+constexpr int kSliceMs = 20;
+
+int remainingMs(SteadyClock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+// Waits for events on fd until the deadline, pumping between slices; the poll result.
+int waitFor(int fd, short events, SteadyClock::time_point deadline, const Pump& pump, short& revents)
+{
+    for (;;) {
+        const int left = remainingMs(deadline);
+        pollfd p {fd, events, 0};
+        const int slice = pump ? std::min(left, kSliceMs) : left;
+        const int rc = ::poll(&p, 1, slice);
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (rc != 0) {
+            revents = p.revents;
+            return rc;
+        }
+        if (left <= slice)
+            return 0;
+        if (pump)
+            pump();
+    }
+}
+
+} // namespace
+
+int Connect(const QString& host, std::uint16_t port, int timeoutMs, const Pump& pump)
+{
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const QByteArray service = QByteArray::number(port);
+    if (::getaddrinfo(host.trimmed().toLatin1().constData(), service.constData(), &hints, &found) != 0 || !found)
+        return -1;
+
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+    int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd >= 0) {
+        int rc = ::connect(fd, found->ai_addr, found->ai_addrlen);
+        if (rc < 0 && errno == EINPROGRESS) {
+            short revents = 0;
+            rc = -1;
+            if (waitFor(fd, POLLOUT, deadline, pump, revents) > 0) {
+                int error = 0;
+                socklen_t len = sizeof error;
+                if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0)
+                    rc = 0;
+            }
+        }
+        if (rc != 0)
+            Close(fd);
+    }
+    ::freeaddrinfo(found);
+    if (fd >= 0) {
+        // Blocking from here on; reads wait through poll.
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
+bool SendAll(int fd, const std::uint8_t* bytes, int count)
+{
+    if (fd < 0)
+        return false;
+    int sent = 0;
+    while (sent < count) {
+        const ssize_t n = ::send(fd, bytes + sent, static_cast<std::size_t>(count - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += int(n);
+    }
+    return true;
+}
+
+ReadStatus ReadByte(int fd, std::uint8_t& byte, int timeoutMs, const Pump& pump)
+{
+    if (fd < 0)
+        return ReadStatus::Closed;
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+    short revents = 0;
+    const int rc = waitFor(fd, POLLIN, deadline, pump, revents);
+    if (rc == 0)
+        return ReadStatus::Timeout;
+    if (rc < 0)
+        return ReadStatus::Error;
+    for (;;) {
+        const ssize_t n = ::recv(fd, &byte, 1, 0);
+        if (n == 1)
+            return ReadStatus::Ok;
+        if (n == 0)
+            return ReadStatus::Closed;
+        if (errno != EINTR)
+            return ReadStatus::Error;
+    }
+}
+
+void Close(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+QString PeerAddress(int fd)
+{
+    sockaddr_storage addr {};
+    socklen_t len = sizeof addr;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        return {};
+    char text[INET6_ADDRSTRLEN] {};
+    if (addr.ss_family == AF_INET)
+        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&addr)->sin_addr, text, sizeof text);
+    else if (addr.ss_family == AF_INET6)
+        ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&addr)->sin6_addr, text, sizeof text);
+    return QString::fromLatin1(text).left(20);
+}
+
+} // namespace TerminalSocket

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// Small POSIX socket helpers for the terminal links. The pump is called while the GUI thread
+// waits, so the window keeps painting.
+namespace TerminalSocket {
+
+using Pump = std::function<void()>;
+
+// Connects to an IPv4/IPv6 address text; -1 on failure or after timeoutMs.
+int Connect(const QString& host, std::uint16_t port, int timeoutMs, const Pump& pump = {});
+// Sends every byte; false on any error (a closed peer included).
+bool SendAll(int fd, const std::uint8_t* bytes, int count);
+
+enum class ReadStatus { Ok, Timeout, Closed, Error };
+// Reads one byte, waiting at most timeoutMs.
+ReadStatus ReadByte(int fd, std::uint8_t& byte, int timeoutMs, const Pump& pump = {});
+
+void Close(int& fd);
+// The peer's address text of a connected socket.
+QString PeerAddress(int fd);
+
+} // namespace TerminalSocket

@@ -1,0 +1,69 @@
+// termsim: an emulated terminal for trying the program without hardware. It listens as a
+// terminal in server mode and/or connects to the PC as a terminal in client mode.
+#include "SimLan.h"
+#include "TerminalEmulator.h"
+
+#include <QCoreApplication>
+#include <QCommandLineParser>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+
+int main(int argc, char** argv)
+{
+    // Block the stop signals before any thread starts, then wait for them below.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Emulated fingerprint terminal"));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("id"), QStringLiteral("Terminal ID."), QStringLiteral("id"), QStringLiteral("1")});
+    parser.addOption({QStringLiteral("model"), QStringLiteral("Model text."), QStringLiteral("text")});
+    parser.addOption({QStringLiteral("serial"), QStringLiteral("Serial number text."), QStringLiteral("text")});
+    parser.addOption({QStringLiteral("listen"), QStringLiteral("Listen as a server-mode terminal on this port (0: any)."),
+                      QStringLiteral("port")});
+    parser.addOption({QStringLiteral("listen-address"), QStringLiteral("Address to listen on."),
+                      QStringLiteral("address"), QStringLiteral("127.0.0.1")});
+    parser.addOption({QStringLiteral("connect"), QStringLiteral("Connect as a client-mode terminal to host:port."),
+                      QStringLiteral("host:port")});
+    parser.process(app);
+
+    TerminalState state;
+    state.terminalId = parser.value(QStringLiteral("id")).toUInt();
+    if (parser.isSet(QStringLiteral("model")))
+        state.model = parser.value(QStringLiteral("model")).toLatin1();
+    if (parser.isSet(QStringLiteral("serial")))
+        state.serial = parser.value(QStringLiteral("serial")).toLatin1();
+    TerminalEmulator emulator(state);
+
+    SimLanServerTerminal server(emulator);
+    if (parser.isSet(QStringLiteral("listen"))) {
+        if (!server.listen(std::uint16_t(parser.value(QStringLiteral("listen")).toUInt()),
+                           parser.value(QStringLiteral("listen-address")))) {
+            std::fprintf(stderr, "termsim: cannot listen\n");
+            return 1;
+        }
+        std::printf("listening %u\n", unsigned(server.port()));
+    }
+    SimLanClientTerminal client(emulator);
+    if (parser.isSet(QStringLiteral("connect"))) {
+        const QString target = parser.value(QStringLiteral("connect"));
+        const int colon = int(target.lastIndexOf(QLatin1Char(':')));
+        if (colon <= 0 || !client.connectTo(target.left(colon), std::uint16_t(target.mid(colon + 1).toUInt()))) {
+            std::fprintf(stderr, "termsim: cannot connect to %s\n", qPrintable(target));
+            return 1;
+        }
+        std::printf("connected %s\n", qPrintable(target));
+    }
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    return 0;
+}
