@@ -387,7 +387,8 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event)
         if (w && w->window() == this) {
             // A key a child ignores travels on to its parents through this filter again: see each
             // key once, at the first widget that receives it.
-            const bool propagated = event == m_lastKeyEvent && m_lastKeyReceiver && w->isAncestorOf(m_lastKeyReceiver);
+            const bool propagated = event == m_lastKeyEvent && m_lastKeyReceiver && w != m_lastKeyReceiver
+                                    && w->isAncestorOf(m_lastKeyReceiver);
             m_lastKeyEvent = event;
             m_lastKeyReceiver = w;
             if (!propagated) {

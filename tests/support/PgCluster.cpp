@@ -57,6 +57,7 @@ bool PgCluster::run(const QStringList& args, QString* output) const
     if (m_asPostgres) {
         // PostgreSQL refuses to run as root.
         rest.prepend(program);
+        rest.prepend("--");
         rest.prepend("postgres");
         rest.prepend("-u");
         program = "runuser";

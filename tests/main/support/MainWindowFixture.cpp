@@ -1,0 +1,48 @@
+#include "MainWindowFixture.h"
+
+#include <QApplication>
+#include <QSqlError>
+
+void MainWindowFixture::SetUp()
+{
+    ASSERT_TRUE(appDir.isValid());
+    appDir.copyShipped(QStringLiteral("English.lng"));
+    appDir.copyShipped(QStringLiteral("Chronex.db"));
+    dm = std::make_unique<DataModule>();
+}
+
+void MainWindowFixture::TearDown()
+{
+    if (window) {
+        window->FBusy = false;
+        window->hide();
+    }
+    window.reset();
+    dm.reset();
+}
+
+bool MainWindowFixture::create()
+{
+    MainServices services;
+    services.appDir = appDir.path();
+    services.prompts = &prompts;
+    services.clock = &clock;
+    services.desktop = &desktop;
+    window = std::make_unique<FrmMain>(services, *dm);
+    return window->FormCreate();
+}
+
+void MainWindowFixture::show()
+{
+    window->show();
+    QApplication::processEvents();
+}
+
+void MainWindowFixture::exec(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+}

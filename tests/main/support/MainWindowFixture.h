@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Clock.h"
+#include "DataModule.h"
+#include "Database.h"
+#include "Desktop.h"
+#include "FakePrompts.h"
+#include "FrmMain.h"
+#include "TempAppDir.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A main window over a temporary program folder holding the shipped language file and a blank
+// database, with fake message boxes, clock and desktop. create() runs the window's creation;
+// show() its first show.
+class MainWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the window (call after preparing files in appDir). False when creation ended start-up.
+    bool create();
+    void show();
+    QSqlDatabase db() { return dm->db(); }
+    // Runs one SQL statement on the window's database; fails the test on error.
+    void exec(const QString& sql, const QVariantList& values = {});
+    template <typename T>
+    T* find(const char* name) const { return window->findChild<T*>(QLatin1String(name)); }
+
+    TempAppDir appDir;
+    FakePrompts prompts;
+    FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 30), Qt::UTC)};
+    FakeDesktop desktop;
+    std::unique_ptr<DataModule> dm;
+    std::unique_ptr<FrmMain> window;
+};

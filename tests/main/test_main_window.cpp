@@ -1,0 +1,139 @@
+#include "MainWindowFixture.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+class MainWindowTest : public MainWindowFixture {};
+
+TEST_F(MainWindowTest, MissingOrBrokenDatabaseGivesOneNoticeAndEndsStartUp)
+{
+    for (const QByteArray& content : {QByteArray(), QByteArray("not a database at all")}) {
+        QFile::remove(appDir.file("Chronex.db"));
+        if (!content.isNull())
+            appDir.write("Chronex.db", content);
+        prompts.boxes.clear();
+        EXPECT_FALSE(create());
+        ASSERT_EQ(prompts.boxes.size(), 1u);
+        EXPECT_EQ(prompts.boxes[0].text, "Database connection failed.");
+        EXPECT_EQ(prompts.boxes[0].icon, Prompts::Icon::Stop);
+        EXPECT_FALSE(window->FDbConnected);
+        EXPECT_FALSE(appDir.read("Chronex.ini").size()); // the settings file is not written
+        window.reset();
+    }
+    EXPECT_FALSE(QFileInfo(appDir.file("Chronex.db")).size() == 0 && QFileInfo::exists(appDir.file("Chronex.db")));
+}
+
+TEST_F(MainWindowTest, CreationMakesTheFoldersAndAppliesTheLanguage)
+{
+    appDir.write("Deutsch.lng", QByteArray("\xEF\xBB\xBF[FrmMain]\nFrmMain.Caption=Zeiterfassung\nS_Home.Caption=Start\n"));
+    appDir.write("Chronex.ini", "[SYSCONTROL]\nLanguage=Deutsch\n");
+    ASSERT_TRUE(create());
+    EXPECT_TRUE(QFileInfo(appDir.file("Template")).isDir());
+    EXPECT_TRUE(QFileInfo(appDir.file("Log")).isDir());
+    EXPECT_EQ(window->windowTitle(), "Zeiterfassung");
+    EXPECT_EQ(find<QToolButton>("S_Home")->text(), "Start");
+    EXPECT_EQ(find<QToolButton>("S_Employee")->text(), "Employee"); // missing key: the built-in text
+    EXPECT_TRUE(find<QLabel>("L_Version")->text().endsWith(QStringLiteral(CHRONEX_VERSION_TEXT)));
+}
+
+TEST_F(MainWindowTest, NavigationSelectsPageImageAndHelpContext)
+{
+    ASSERT_TRUE(create());
+    show();
+    EXPECT_EQ(window->shownPage(), FrmMain::HomePageIndex);
+    const char* buttons[] = {"S_Home", "S_Employee", "S_Clock", "S_Abnormal", "S_Report", "S_Setting"};
+    auto* stack = find<QStackedWidget>("PageStack");
+    for (int page = 5; page >= 0; --page) {
+        find<QToolButton>(buttons[page])->click();
+        EXPECT_EQ(window->shownPage(), page);
+        EXPECT_EQ(window->FHelpContext, page);
+        EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("sPanel%1").arg(page));
+        for (int other = 0; other < 6; ++other)
+            EXPECT_EQ(window->buttonImage(other), other == page ? other + 7 : other);
+        EXPECT_TRUE(window->isEnabled());
+    }
+}
+
+TEST_F(MainWindowTest, CloseIsRefusedWhileBusyAndAsksOtherwise)
+{
+    ASSERT_TRUE(create());
+    show();
+    window->FBusy = true;
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(prompts.boxes.empty()); // no question while busy
+    window->FBusy = false;
+
+    prompts.answers = {false};
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text, "Are you sure to exit?");
+    EXPECT_EQ(prompts.boxes[0].caption, "Please Confirm...");
+    EXPECT_TRUE(window->Timer1->isActive()); // Cancel keeps everything running
+
+    prompts.answers = {true};
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_FALSE(QFileInfo::exists(appDir.file("Chronex.ini"))); // nothing written at close
+}
+
+TEST_F(MainWindowTest, F1AsksForTheTopicOfThePageShown)
+{
+    ASSERT_TRUE(create());
+    show();
+    QSignalSpy spy(window.get(), &FrmMain::helpRequested);
+    window->SelectMainPage(FrmMain::SettingPageIndex);
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 5);
+}
+
+TEST_F(MainWindowTest, CodeWordOnTheReportPageShowsTheHiddenImport)
+{
+    ASSERT_TRUE(create());
+    show();
+    QPushButton* in = find<QPushButton>("M_In");
+    std::unique_ptr<QPushButton> own;
+    if (!in) {
+        own = std::make_unique<QPushButton>(window->panel(FrmMain::ReportPageIndex));
+        own->setObjectName("M_In");
+        in = own.get();
+    }
+    in->setVisible(false);
+
+    struct Case {
+        const char* typing;      // '~' stands for Backspace, '^' for Shift
+        bool onReportPage;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"TRELK", true, true},
+        {"XXTRELKYY", true, true},
+        {"TRE~LK", true, false},
+        {"TR^ELK", true, false},
+        {"TRELK", false, false},
+    };
+    for (const Case& c : cases) {
+        in->setVisible(false);
+        window->FKeyBuffer.clear();
+        window->SelectMainPage(c.onReportPage ? FrmMain::ReportPageIndex : FrmMain::HomePageIndex);
+        for (const char* p = c.typing; *p; ++p) {
+            if (*p == '~')
+                QTest::keyClick(window.get(), Qt::Key_Backspace);
+            else if (*p == '^')
+                QTest::keyClick(window.get(), Qt::Key_Shift);
+            else
+                QTest::keyClick(window.get(), Qt::Key(*p));
+        }
+        EXPECT_EQ(in->isVisibleTo(window->panel(FrmMain::ReportPageIndex)), c.shows) << c.typing;
+    }
+}
+
+} // namespace
