@@ -59,6 +59,35 @@ void TerminalEmulator::registerBuiltIns()
         s.netConfigWire = d;
         return Answer {};
     };
+    m_handlers[cmdClearRecords] = [](TerminalState& s, const QByteArray& d) {
+        if (d.size() != 4)
+            return Answer {1, {}};
+        if (d.at(0) == 0) { // every record
+            s.records.clear();
+            s.counts[4] = s.counts[5] = 0;
+        } else if (d.at(0) == 2) { // the new-record marks
+            s.counts[5] = 0;
+        }
+        return Answer {};
+    };
+    m_handlers[cmdInitialize] = [](TerminalState& s, const QByteArray&) {
+        s.users.clear();
+        s.templates.clear();
+        s.records.clear();
+        s.counts.fill(0);
+        return Answer {};
+    };
+    m_handlers[cmdDeleteUser] = [](TerminalState& s, const QByteArray& d) {
+        if (d.size() != 6)
+            return Answer {1, {}};
+        const QByteArray id = d.left(5);
+        const auto before = s.users.size();
+        s.users.removeIf([&](const QByteArray& user) { return user.left(5) == id; });
+        if (s.users.size() == before)
+            return Answer {1, {}}; // unknown user
+        s.counts[0] = std::uint32_t(s.users.size());
+        return Answer {};
+    };
     m_handlers[cmdGetCounts] = [](TerminalState& s, const QByteArray&) {
         QByteArray data;
         for (std::uint32_t c : s.counts)

@@ -1,0 +1,7 @@
+#include "FrameFuzzing.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzFrameParsers(data, size);
+    return 0;
+}
