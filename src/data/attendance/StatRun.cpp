@@ -1,0 +1,217 @@
+#include "StatRun.h"
+
+#include "AttendanceUnits.h"
+#include "PunchPlacement.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+struct Range {
+    size_t begin = 0;
+    size_t end = 0;
+};
+
+QString deptTextOf(const StatEmployee& employee, const TBasePar& rules)
+{
+    return (employee.DeptName.isEmpty() ? rules.Company : employee.DeptName).left(50);
+}
+
+// The leave entries that overlap the period: begin before the last day 23:59:00 and end after
+// the first day 00:01:00, both strictly.
+bool overlapsPeriod(const LeaveEntry& leave, const QDate& first, const QDate& last)
+{
+    const QDateTime lastBound(last, QTime(23, 59, 0), Qt::UTC);
+    const QDateTime firstBound(first, QTime(0, 1, 0), Qt::UTC);
+    const QDateTime begin(leave.BeginTime.date(), leave.BeginTime.time(), Qt::UTC);
+    const QDateTime end(leave.EndTime.date(), leave.EndTime.time(), Qt::UTC);
+    return begin < lastBound && end > firstBound;
+}
+
+} // namespace
+
+QString DisplayDateTime(const QDateTime& value, const QString& dateFmt)
+{
+    if (!value.isValid())
+        return QString();
+    return (value.date().toString(dateFmt) + QLatin1Char(' ') + TimeOfDayText(value.time().msecsSinceStartOfDay() / 1000))
+        .left(19);
+}
+
+MemStat ComputeEmployeeStat(std::vector<MemTab>::iterator firstDay, std::vector<MemTab>::iterator endDay,
+                            const StatEmployee& employee, const QString& deptText, const StatRunInput& input,
+                            const std::vector<const LeaveEntry*>& leaves, std::vector<MemAbnor>* leaveRows)
+{
+    const TBasePar& rules = input.Rules;
+    StatTotals totals;
+    totals.Userid = employee.Userid;
+
+    for (auto day = firstDay; day != endDay; ++day)
+        EvaluateDay(*day, rules, totals);
+
+    for (const LeaveEntry* leave : leaves) {
+        if (leaveRows) {
+            MemAbnor row;
+            row.Lsh = int(leaveRows->size()) + 1;
+            row.Udept = deptText;
+            row.Ucode = employee.Userid;
+            row.Uname = employee.Name;
+            row.Begintime = DisplayDateTime(leave->BeginTime, input.DateFmt);
+            row.Endtime = DisplayDateTime(leave->EndTime, input.DateFmt);
+            if (leave->LeaveClassid >= 0 && leave->LeaveClassid < input.LeaveTypes.size())
+                row.Abnorshow = input.LeaveTypes.at(leave->LeaveClassid).left(50);
+            row.Remark = leave->Whys.left(250);
+            row.BeginKey = leave->BeginTime.date().toJulianDay() * 86400
+                           + leave->BeginTime.time().msecsSinceStartOfDay() / 1000;
+            leaveRows->push_back(std::move(row));
+        }
+        const QDate from = leave->BeginTime.date();
+        const QDate to = leave->EndTime.date();
+        for (auto day = firstDay; day != endDay; ++day) {
+            if (day->IsRestDay || day->Day < from || day->Day > to)
+                continue;
+            ApplyLeaveToDay(*day, *leave, rules, input.LeaveTypes, totals);
+        }
+    }
+
+    MemStat stat;
+    stat.Udept = deptText;
+    stat.Ucode = employee.Userid;
+    stat.Uname = employee.Name;
+    stat.Latetime = totals.LateCount;
+    stat.Earlytime = totals.EarlyCount;
+    stat.Absenttime = totals.AbsentDayTotal;
+    stat.Overtime = AttendanceUnits::Hours(totals.OverMinutes);
+    stat.LeaveTime = totals.LeaveHours;
+    stat.Busyleave = totals.BusyLeaveHours;
+    stat.Worktime = totals.WorkHours;
+    stat.MustTime = totals.DueDays;
+    stat.ActualTime = totals.PresentDays;
+    return stat;
+}
+
+StatRunResult RunStatistics(const StatRunInput& sourceInput, const StatProgress& progress)
+{
+    StatRunResult result;
+    if (!sourceInput.FirstDay.isValid() || !sourceInput.LastDay.isValid()
+        || sourceInput.FirstDay > sourceInput.LastDay)
+        return result;
+
+    // The run works on its own copy of the rules, in the state the run needs.
+    StatRunInput input;
+    input.Rules = sourceInput.Rules;
+    FinishRules(input.Rules);
+    input.FirstDay = sourceInput.FirstDay;
+    input.LastDay = sourceInput.LastDay;
+    input.WeekDayNames = sourceInput.WeekDayNames;
+    input.LeaveTypes = sourceInput.LeaveTypes;
+    input.DateFmt = sourceInput.DateFmt;
+    const TBasePar& rules = input.Rules;
+
+    result.Calendar = BuildCalendar(rules, input.FirstDay, input.LastDay, sourceInput.Holidays,
+                                    input.WeekDayNames, input.DateFmt);
+    const qint64 firstJd = input.FirstDay.toJulianDay();
+    const qint64 dayCount = qint64(result.Calendar.size());
+
+    // Punches grouped by employee in time order (a stable sort keeps equal times as given).
+    std::vector<StatPunch> punches = sourceInput.Punches;
+    std::stable_sort(punches.begin(), punches.end(), [](const StatPunch& a, const StatPunch& b) {
+        if (a.Userid != b.Userid)
+            return a.Userid < b.Userid;
+        if (a.Day != b.Day)
+            return a.Day < b.Day;
+        return a.Seconds < b.Seconds;
+    });
+    QHash<int, Range> punchRanges;
+    for (size_t i = 0; i < punches.size();) {
+        size_t j = i;
+        while (j < punches.size() && punches[j].Userid == punches[i].Userid)
+            ++j;
+        punchRanges.insert(punches[i].Userid, Range{i, j});
+        i = j;
+    }
+
+    QHash<int, std::vector<const LeaveEntry*>> leavesOf;
+    for (const LeaveEntry& leave : sourceInput.Leaves)
+        if (overlapsPeriod(leave, input.FirstDay, input.LastDay))
+            leavesOf[leave.Userid].push_back(&leave);
+
+    const std::vector<StatEmployee>& employees = sourceInput.Employees;
+    result.Days.reserve(employees.size() * size_t(dayCount));
+    result.Records.reserve(punches.size());
+    result.Stats.reserve(employees.size());
+
+    const std::vector<const LeaveEntry*> noLeaves;
+    const int count = int(employees.size());
+    for (int e = 0; e < count; ++e) {
+        const StatEmployee& employee = employees[size_t(e)];
+        if (progress)
+            progress(e, count, employee);
+        const QString dept = deptTextOf(employee, rules);
+        const QString name = employee.Name.left(50);
+
+        // The employee's days, laid out at the end of the daily details.
+        const size_t firstRow = result.Days.size();
+        for (const MemTemp& cal : result.Calendar) {
+            MemTab row;
+            row.Lsh = int(result.Days.size()) + 1;
+            row.UDept = dept;
+            row.UCode = employee.Userid;
+            row.UName = name;
+            row.UDate = cal.UDate;
+            row.WeekDay = cal.WeekDay;
+            row.OnTime1 = cal.OnTime1;
+            row.OffTime1 = cal.OffTime1;
+            row.Worklong1 = cal.Worklong1;
+            row.OnTime2 = cal.OnTime2;
+            row.OffTime2 = cal.OffTime2;
+            row.Worklong2 = cal.Worklong2;
+            row.IsRestDay = cal.IsRestDay;
+            row.Day = cal.Day;
+            row.Duty = cal.Duty;
+            result.Days.push_back(std::move(row));
+        }
+        auto daysBegin = result.Days.begin() + qsizetype(firstRow);
+
+        const Range range = punchRanges.value(employee.Userid);
+        for (size_t p = range.begin; p < range.end; ++p) {
+            const StatPunch& punch = punches[p];
+            const qint64 index = punch.Day - firstJd;
+            if (index < 0 || index >= dayCount)
+                continue;
+            MemTab& day = *(daysBegin + qsizetype(index));
+            PlaceClockRecord(day, rules.ShiftCount, punch.Seconds);
+
+            MemRecord record;
+            record.Lsh = int(result.Records.size()) + 1;
+            record.Udept = dept;
+            record.Ucode = employee.Userid;
+            record.Uname = name;
+            const QString& date = result.Calendar[size_t(index)].UDate;
+            record.Checktime.assign(date);
+            const char16_t blank = u' ';
+            record.Checktime.append(&blank, 1);
+            char16_t time[8];
+            WriteTimeOfDay(time, punch.Seconds);
+            record.Checktime.append(time, 8);
+            result.Records.push_back(std::move(record));
+        }
+
+        auto leaves = leavesOf.constFind(employee.Userid);
+        MemStat stat = ComputeEmployeeStat(daysBegin, result.Days.end(), employee, dept, input,
+                                           leaves == leavesOf.constEnd() ? noLeaves : *leaves, &result.Leaves);
+        stat.Lsh = e + 1;
+        result.Stats.push_back(std::move(stat));
+    }
+
+    if (count > 0) {
+        const size_t lastBegin = result.Days.size() - size_t(dayCount);
+        result.LastEmployeeDays.assign(result.Days.begin() + qsizetype(lastBegin), result.Days.end());
+    }
+    SortMemAbnor(result.Leaves);
+    SortMemStat(result.Stats);
+    SortMemUClass(result.Days);
+    return result;
+}

@@ -1,0 +1,224 @@
+#include "StatInputLoader.h"
+
+#include "DateText.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+bool fail(const QSqlQuery& query, QString* error)
+{
+    if (error)
+        *error = query.lastError().text();
+    return false;
+}
+
+int digits(const QChar* p, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// Dates repeat from row to row: remember the last one.
+struct DayCache {
+    int y = -1, m = -1, d = -1;
+    qint64 jd = 0;
+};
+thread_local DayCache lastDay;
+
+bool loadEmployees(QSqlDatabase& db, const StatRunRequest& request, StatRunInput& input, QString* error)
+{
+    QString sql = QStringLiteral(
+        "SELECT u.Userid, u.Name, d.DeptName FROM Userinfo u LEFT JOIN Dept d ON d.Deptid = u.Deptid");
+    if (request.Userid)
+        sql += QStringLiteral(" WHERE u.Userid = :Userid");
+    else if (request.Deptid)
+        sql += QStringLiteral(" WHERE u.Deptid = :Deptid");
+    sql += QStringLiteral(" ORDER BY u.Userid");
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return fail(query, error);
+    if (request.Userid)
+        query.bindValue(QStringLiteral(":Userid"), *request.Userid);
+    else if (request.Deptid)
+        query.bindValue(QStringLiteral(":Deptid"), *request.Deptid);
+    if (!query.exec())
+        return fail(query, error);
+    while (query.next()) {
+        StatEmployee e;
+        e.Userid = query.value(0).toInt();
+        e.Name = query.value(1).toString();
+        e.DeptName = query.value(2).toString();
+        input.Employees.push_back(std::move(e));
+    }
+    return true;
+}
+
+bool loadPunches(QSqlDatabase& db, const StatRunRequest& request, StatRunInput& input, QString* error)
+{
+    QString sql = QStringLiteral("SELECT Userid, CheckTime FROM Checkinout WHERE CheckTime BETWEEN :Rq1 AND :Rq2");
+    if (request.Userid)
+        sql += QStringLiteral(" AND Userid = :Userid");
+    else if (request.Deptid)
+        sql += QStringLiteral(" AND Userid IN (SELECT Userid FROM Userinfo WHERE Deptid = :Deptid)");
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return fail(query, error);
+    query.bindValue(QStringLiteral(":Rq1"), DateText::dayStart(request.FirstDay));
+    query.bindValue(QStringLiteral(":Rq2"), DateText::dayEnd(request.LastDay));
+    if (request.Userid)
+        query.bindValue(QStringLiteral(":Userid"), *request.Userid);
+    else if (request.Deptid)
+        query.bindValue(QStringLiteral(":Deptid"), *request.Deptid);
+    if (!query.exec())
+        return fail(query, error);
+    while (query.next()) {
+        StatPunch punch;
+        punch.Userid = query.value(0).toInt();
+        if (ParsePunchTime(query.value(1), punch.Day, punch.Seconds))
+            input.Punches.push_back(punch);
+    }
+    return true;
+}
+
+bool loadLeaves(QSqlDatabase& db, const StatRunRequest& request, StatRunInput& input, QString* error)
+{
+    QString sql = QStringLiteral("SELECT Lsh, Userid, BeginTime, EndTime, LeaveClassid, Whys FROM UserLeave "
+                                 "WHERE BeginTime < :Last AND EndTime > :First");
+    if (request.Userid)
+        sql += QStringLiteral(" AND Userid = :Userid");
+    else if (request.Deptid)
+        sql += QStringLiteral(" AND Userid IN (SELECT Userid FROM Userinfo WHERE Deptid = :Deptid)");
+    sql += QStringLiteral(" ORDER BY Lsh");
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return fail(query, error);
+    query.bindValue(QStringLiteral(":Last"), DateText::toDb(DateText::wallClock(request.LastDay, QTime(23, 59, 0))));
+    query.bindValue(QStringLiteral(":First"), DateText::toDb(DateText::wallClock(request.FirstDay, QTime(0, 1, 0))));
+    if (request.Userid)
+        query.bindValue(QStringLiteral(":Userid"), *request.Userid);
+    else if (request.Deptid)
+        query.bindValue(QStringLiteral(":Deptid"), *request.Deptid);
+    if (!query.exec())
+        return fail(query, error);
+    while (query.next()) {
+        LeaveEntry leave;
+        leave.Lsh = query.value(0).toInt();
+        leave.Userid = query.value(1).toInt();
+        leave.BeginTime = DateText::dateTimeFromDb(query.value(2));
+        leave.EndTime = DateText::dateTimeFromDb(query.value(3));
+        leave.LeaveClassid = query.value(4).toInt();
+        leave.Whys = query.value(5).toString();
+        if (leave.BeginTime.isValid() && leave.EndTime.isValid())
+            input.Leaves.push_back(std::move(leave));
+    }
+    return true;
+}
+
+bool loadHolidays(QSqlDatabase& db, const StatRunRequest& request, StatRunInput& input, QString* error)
+{
+    // Holidays are few: every one that starts by the period's end; the calendar keeps those
+    // that reach into the period.
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT BDate, Days FROM Holiday WHERE BDate <= :Last ORDER BY BDate")))
+        return fail(query, error);
+    query.bindValue(QStringLiteral(":Last"), DateText::toDb(request.LastDay));
+    if (!query.exec())
+        return fail(query, error);
+    while (query.next()) {
+        HolidayEntry h;
+        h.BDate = DateText::dateFromDb(query.value(0));
+        h.Days = query.value(1).toInt();
+        if (h.BDate.isValid())
+            input.Holidays.push_back(h);
+    }
+    return true;
+}
+
+} // namespace
+
+bool ParsePunchTime(const QVariant& value, qint64& julianDay, int& seconds)
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        // "yyyy-MM-dd HH:mm:ss" as the program stores it.
+        if (text.size() >= 19 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')
+            && text.at(13) == QLatin1Char(':') && text.at(16) == QLatin1Char(':')) {
+            const QChar* p = text.constData();
+            const int y = digits(p, 4), mo = digits(p + 5, 2), d = digits(p + 8, 2);
+            const int h = digits(p + 11, 2), mi = digits(p + 14, 2), s = digits(p + 17, 2);
+            if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 && s < 60) {
+                DayCache& c = lastDay;
+                if (c.y != y || c.m != mo || c.d != d) {
+                    const QDate date(y, mo, d);
+                    if (!date.isValid())
+                        return false;
+                    c = DayCache{y, mo, d, date.toJulianDay()};
+                }
+                julianDay = c.jd;
+                seconds = h * 3600 + mi * 60 + s;
+                return true;
+            }
+        }
+    }
+    const QDateTime dt = DateText::dateTimeFromDb(value);
+    if (!dt.isValid())
+        return false;
+    julianDay = dt.date().toJulianDay();
+    seconds = dt.time().msecsSinceStartOfDay() / 1000;
+    return true;
+}
+
+bool LoadStatInput(QSqlDatabase db, const StatRunRequest& request, StatRunInput& input, QString* error)
+{
+    input.FirstDay = request.FirstDay;
+    input.LastDay = request.LastDay;
+    input.Employees.clear();
+    input.Punches.clear();
+    input.Leaves.clear();
+    input.Holidays.clear();
+    return loadEmployees(db, request, input, error) && loadPunches(db, request, input, error)
+           && loadLeaves(db, request, input, error) && loadHolidays(db, request, input, error);
+}
+
+StatRunOutcome RunStatisticsOnDatabase(QSqlDatabase db, const StatRunRequest& request, const StatRunInput& settings,
+                                       const StatProgress& progress)
+{
+    StatRunOutcome outcome;
+    if (!request.FirstDay.isValid() || !request.LastDay.isValid() || request.FirstDay > request.LastDay) {
+        outcome.status = StatRunOutcome::Status::ReversedPeriod;
+        return outcome;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    StatRunInput input;
+    input.Rules = settings.Rules;
+    input.WeekDayNames = settings.WeekDayNames;
+    input.LeaveTypes = settings.LeaveTypes;
+    input.DateFmt = settings.DateFmt;
+    if (!LoadStatInput(db, request, input, &outcome.error)) {
+        outcome.status = StatRunOutcome::Status::DatabaseError;
+        return outcome;
+    }
+    outcome.loadMs = timer.restart();
+    if (input.Employees.empty()) {
+        outcome.status = StatRunOutcome::Status::NoEmployees;
+        return outcome;
+    }
+    outcome.result = RunStatistics(input, progress);
+    outcome.computeMs = timer.elapsed();
+    return outcome;
+}
