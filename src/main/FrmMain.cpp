@@ -6,6 +6,9 @@
 #include "FormText.h"
 #include "NavIcons.h"
 #include "Upgrade.h"
+#include "dialogs/FrmFlash.h"
+#include "dialogs/FrmLogin.h"
+#include "dialogs/PopUp.h"
 #include "pages/AbnormalPage.h"
 #include "pages/ClockPage.h"
 #include "pages/EmployeePage.h"
@@ -15,6 +18,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -88,6 +92,9 @@ void FrmMain::buildWindow()
     auto* logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("Image1"));
     logo->setGeometry(0, 0, 904, 30);
+    logo->setText(QStringLiteral("  Chronex"));
+    logo->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; font-size: 15px;"
+                                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4f8a, stop:1 #6f9fd8); }"));
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("sCoolBar1"));
@@ -271,8 +278,15 @@ bool FrmMain::FormCreate()
     QSqlDatabase db = m_dm.db();
     UpgradeDatabase(db);
 
-    // Until the login window exists, creation accepts the start directly.
-    FLoginOk = true;
+    // Login: without it the program ends here and the window is never shown.
+    FLoginOk = false;
+    {
+        FrmLogin login(*this);
+        if (m_services.runLogin)
+            m_services.runLogin(login);
+        else
+            login.exec();
+    }
     return FLoginOk;
 }
 
@@ -294,8 +308,31 @@ void FrmMain::FormShow()
     auto* passed = findChild<QLabel*>(QStringLiteral("Image15"));
     passed->setToolTip(text(QStringLiteral("FrmMain"), QStringLiteral("Image15.Hint"), passed->toolTip()));
 
+    // The splash says what loads; Flash is there for the loads that drive its gauge.
+    auto splash = std::make_unique<FrmFlash>(m_lang, m_settings.fontSet);
+    Flash = splash.get();
+    const auto noSplash = qScopeGuard([this] { Flash = nullptr; });
+    Flash->setInfo(text(QStringLiteral("Resource"), QStringLiteral("ProcessInfo1"), QStringLiteral("Loading parameters ...")));
+    Flash->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    ClockPopup = new PopUp(this);
+    m_home->UpdateWelcomeBanner();
+    m_home->CheckEmployeeLimit();
+    m_home->CountPassedToday();
+
     Timer1->start();
     m_stack->setCurrentIndex(HomePageIndex);
+
+    // The search placeholder, the department tree with its lists, and the employee list.
+    m_employee->showSearchPlaceholder();
+    m_employee->LoadDeptTree();
+    m_employee->DeptListClick();
+
+    Flash->setInfo(text(QStringLiteral("Resource"), QStringLiteral("ProcessInfo2"), QStringLiteral("Loading fingerprints ...")));
+    // (the template library load drives the splash's gauge here)
+    Flash = nullptr;
+    splash.reset();
 }
 
 void FrmMain::closeEvent(QCloseEvent* event)
@@ -307,6 +344,8 @@ void FrmMain::closeEvent(QCloseEvent* event)
         return;
     Timer2->stop();
     Timer1->stop();
+    delete ClockPopup;
+    ClockPopup = nullptr;
     event->accept();
 }
 
