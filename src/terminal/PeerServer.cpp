@@ -60,6 +60,12 @@ void PeerServer::stop()
         m_acceptThread.join();
     TerminalSocket::Close(m_listenFd);
     {
+        // Detached first: connections closed by the stop mark nothing.
+        std::lock_guard<std::mutex> lock(m_peerListLock);
+        m_peerList.clear();
+        m_replyPeer.reset();
+    }
+    {
         std::lock_guard<std::mutex> lock(m_connectionsMutex);
         for (Connection& c : m_connections)
             c.peer->shutdown();
@@ -68,11 +74,6 @@ void PeerServer::stop()
                 c.thread.join();
         }
         m_connections.clear();
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_peerListLock);
-        m_peerList.clear();
-        m_replyPeer.reset();
     }
     m_stopping = false;
 }
