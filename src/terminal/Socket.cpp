@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -50,19 +50,29 @@ int waitFor(int fd, short events, SteadyClock::time_point deadline, const Pump& 
 
 int Connect(const QString& host, std::uint16_t port, int timeoutMs, const Pump& pump)
 {
-    addrinfo hints {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    const QByteArray service = QByteArray::number(port);
-    if (::getaddrinfo(host.trimmed().toLatin1().constData(), service.constData(), &hints, &found) != 0 || !found)
+    // Only a full address: "0" or "0.0.0.0" would reach this PC itself.
+    const QByteArray text = host.trimmed().toLatin1();
+    sockaddr_storage address {};
+    socklen_t addressLength = 0;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+    if (::inet_pton(AF_INET, text.constData(), &v4->sin_addr) == 1 && v4->sin_addr.s_addr != htonl(INADDR_ANY)) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(port);
+        addressLength = sizeof *v4;
+    } else if (::inet_pton(AF_INET6, text.constData(), &v6->sin6_addr) == 1
+               && !IN6_IS_ADDR_UNSPECIFIED(&v6->sin6_addr)) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(port);
+        addressLength = sizeof *v6;
+    } else {
         return -1;
+    }
 
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
-    int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd >= 0) {
-        int rc = ::connect(fd, found->ai_addr, found->ai_addrlen);
+        int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), addressLength);
         if (rc < 0 && errno == EINPROGRESS) {
             short revents = 0;
             rc = -1;
@@ -76,7 +86,6 @@ int Connect(const QString& host, std::uint16_t port, int timeoutMs, const Pump& 
         if (rc != 0)
             Close(fd);
     }
-    ::freeaddrinfo(found);
     if (fd >= 0) {
         // Blocking from here on; reads wait through poll.
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

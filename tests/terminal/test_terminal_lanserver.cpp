@@ -79,16 +79,25 @@ TEST_F(LanServerLinkTest, DroppedConnectionFailsLaterExchanges)
 
 TEST_F(LanServerLinkTest, ConnectFailures)
 {
-    const quint16 port = terminal.port();
-    terminal.stop();
-    for (const char* ip : {"127.0.0.1", "0", "not an address", ""}) {
+    // A terminal on every address of this PC: "0" and "0.0.0.0" must still not reach it.
+    SimLanServerTerminal local(emulator);
+    ASSERT_TRUE(local.listen(0, QStringLiteral("0.0.0.0")));
+    TerminalLinkSettings s = link.settings();
+    s.lanPort = local.port();
+    link.setSettings(s);
+    for (const char* ip : {"0", "0.0.0.0", "::", "not an address", "", "127.1"}) {
         SCOPED_TRACE(ip);
         link.CurrentTerminal.IpAddress = QString::fromLatin1(ip);
-        TerminalLinkSettings s = link.settings();
-        s.lanPort = port;
-        link.setSettings(s);
         EXPECT_FALSE(link.OpenTerminal());
         EXPECT_FALSE(link.CurrentTerminal.Connected);
         EXPECT_FALSE(readModel(link));
     }
+    link.CurrentTerminal.IpAddress = QStringLiteral("127.0.0.1");
+    EXPECT_TRUE(link.OpenTerminal());
+
+    // Nothing listening: refused at once.
+    s.lanPort = terminal.port();
+    link.setSettings(s);
+    terminal.stop();
+    EXPECT_FALSE(link.OpenTerminal());
 }
