@@ -25,14 +25,13 @@ TerminalFormResult SaveTerminalForm(TerminalRegistry& registry, const TerminalFo
     row.terminalId = form.terminalId.toLongLong();
     row.name = form.name;
     row.linkMode = form.linkMode;
+    // Only the server mode has an address; the others leave the stored one alone.
+    if (lanServer)
+        row.ipAddress = form.ipAddress;
     if (modify) {
         if (!registry.update(row, lanServer))
             return TerminalFormResult::Failed;
     } else {
-        if (lanServer)
-            row.ipAddress = form.ipAddress;
-        else
-            row.ipAddress = QString(); // no address for the other modes
         if (!registry.insert(row))
             return TerminalFormResult::Failed;
     }
