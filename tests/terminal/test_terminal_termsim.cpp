@@ -51,6 +51,20 @@ TEST_F(TermsimProgramTest, ServesAsAServerModeTerminal)
     EXPECT_EQ(model, QByteArray("SIM-1"));
 }
 
+TEST_F(TermsimProgramTest, InjectsAFaultOnEveryReply)
+{
+    const QByteArray line = start({"--listen", "0", "--fault", "wrongcode"});
+    ASSERT_TRUE(line.startsWith("listening ")) << line.constData();
+    TerminalLinkSettings settings = FastLinkSettings();
+    settings.lanPort = std::uint16_t(line.mid(10).toUInt());
+    TerminalLink link(log, nullptr, nullptr, settings);
+    link.CurrentTerminal.LinkMode = lmLanServer;
+    link.CurrentTerminal.IpAddress = QStringLiteral("127.0.0.1");
+    ASSERT_TRUE(link.OpenTerminal());
+    EXPECT_FALSE(readModel(link));
+    EXPECT_FALSE(readModel(link));
+}
+
 TEST_F(TermsimProgramTest, ConnectsAsAClientModeTerminal)
 {
     PeerServer server(clock, log);

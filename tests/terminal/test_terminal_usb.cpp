@@ -101,6 +101,16 @@ TEST_F(UsbLinkTest, LogHoldsCheckedFramesOnly)
     EXPECT_EQ(logText(), "10:04:59 " + request + "\r\n10:04:59 " + request + "\r\n" + reply + "\r\n");
 }
 
+TEST_F(UsbLinkTest, UnwritableLogStopsTheRequest)
+{
+    log.setEnabled(true);
+    drives.addTerminal(QStringLiteral("sr0"), first);
+    ASSERT_TRUE(link.OpenTerminal());
+    ASSERT_TRUE(QDir(dir.path() + QStringLiteral("Log")).removeRecursively());
+    EXPECT_FALSE(readModel(link));
+    EXPECT_TRUE(first.state().requests.isEmpty());
+}
+
 TEST_F(UsbLinkTest, UnknownLinkModeOpensButNeverExchanges)
 {
     link.CurrentTerminal.LinkMode = 5;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QMap>
 
 #include <csignal>
 #include <cstdio>
@@ -32,6 +33,10 @@ int main(int argc, char** argv)
                       QStringLiteral("address"), QStringLiteral("127.0.0.1")});
     parser.addOption({QStringLiteral("connect"), QStringLiteral("Connect as a client-mode terminal to host:port."),
                       QStringLiteral("host:port")});
+    parser.addOption({QStringLiteral("fault"),
+                      QStringLiteral("Fault on every reply: garbage, unsolicited, void, badchecksum, wrongcode, "
+                                     "nonzeroack, overlong, truncated, stall, disconnect."),
+                      QStringLiteral("name")});
     parser.process(app);
 
     TerminalState state;
@@ -41,6 +46,21 @@ int main(int argc, char** argv)
     if (parser.isSet(QStringLiteral("serial")))
         state.serial = parser.value(QStringLiteral("serial")).toLatin1();
     TerminalEmulator emulator(state);
+    if (parser.isSet(QStringLiteral("fault"))) {
+        static const QMap<QString, SimFault> faults {
+            {QStringLiteral("garbage"), SimFault::Garbage},       {QStringLiteral("unsolicited"), SimFault::Unsolicited},
+            {QStringLiteral("void"), SimFault::VoidFrame},        {QStringLiteral("badchecksum"), SimFault::BadChecksum},
+            {QStringLiteral("wrongcode"), SimFault::WrongCode},   {QStringLiteral("nonzeroack"), SimFault::NonZeroAck},
+            {QStringLiteral("overlong"), SimFault::OverLong},     {QStringLiteral("truncated"), SimFault::Truncated},
+            {QStringLiteral("stall"), SimFault::Stall},           {QStringLiteral("disconnect"), SimFault::Disconnect},
+        };
+        const QString name = parser.value(QStringLiteral("fault")).toLower();
+        if (!faults.contains(name)) {
+            std::fprintf(stderr, "termsim: unknown fault %s\n", qPrintable(name));
+            return 1;
+        }
+        emulator.setPersistentFault(faults.value(name));
+    }
 
     SimLanServerTerminal server(emulator);
     if (parser.isSet(QStringLiteral("listen"))) {
