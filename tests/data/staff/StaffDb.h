@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Database.h"
+#include "PgCluster.h"
+#include "Schema.h"
+#include "TempAppDir.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+// A blank database on either engine in a temporary program folder.
+enum class Engine { Sqlite, Postgres };
+
+inline std::string engineName(const ::testing::TestParamInfo<Engine>& info)
+{
+    return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+class StaffDb : public ::testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(dir.file("Template")));
+        if (GetParam() == Engine::Sqlite) {
+            ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
+            ASSERT_TRUE(database.open("", dir.path())) << database.lastError().toStdString();
+        } else {
+            PgCluster& pg = PgCluster::shared();
+            if (!pg.isRunning()) {
+                if (qEnvironmentVariableIsSet("CI"))
+                    FAIL() << "PostgreSQL is needed in CI: " << pg.error().toStdString();
+                GTEST_SKIP() << pg.error().toStdString();
+            }
+            const QString name = pg.createDatabase();
+            ASSERT_FALSE(name.isEmpty()) << pg.error().toStdString();
+            ASSERT_TRUE(database.open(pg.connectionString(name), dir.path())) << database.lastError().toStdString();
+            QSqlDatabase c = database.connection();
+            QString error;
+            ASSERT_TRUE(Schema::createMissingTables(c, &error)) << error.toStdString();
+        }
+    }
+
+    QSqlDatabase db() const { return database.connection(); }
+
+    void exec(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q(db());
+        if (values.isEmpty()) {
+            // PostgreSQL prepares no DDL.
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+            return;
+        }
+        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+    }
+
+    int countOf(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q(db());
+        q.prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec() || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    }
+
+    bool isSqlite() const { return GetParam() == Engine::Sqlite; }
+
+    TempAppDir dir;
+    Database database{QStringLiteral("staff")};
+};
