@@ -99,9 +99,21 @@ TEST_F(PeerServerTest, NewConnectionGetsTheDeviceIdQuery)
     EXPECT_TRUE(marks().empty()); // never bound: no offline mark
 }
 
+TEST_F(PeerServerTest, ABusyPortFailsTheStart)
+{
+    PeerServer second(clock, log);
+    PeerServer::Settings s;
+    s.port = server.port();
+    s.listenAddress = QStringLiteral("127.0.0.1");
+    EXPECT_FALSE(second.start(s));
+    EXPECT_FALSE(second.isListening());
+}
+
 TEST_F(PeerServerTest, BindsMarksAndCarriesAnExchange)
 {
     log.setEnabled(true);
+    std::atomic<int> notified {0};
+    server.setMarkNotifier([&] { ++notified; });
     TerminalEmulator emulator(stateWith(12));
     SimLanClientTerminal terminal(emulator);
     connectBound(terminal, 12);
@@ -112,6 +124,7 @@ TEST_F(PeerServerTest, BindsMarksAndCarriesAnExchange)
     EXPECT_EQ(m[0].terminalId, QStringLiteral("12"));
     EXPECT_EQ(m[0].number, QStringLiteral("3"));
     EXPECT_EQ(m[0].ip, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(notified, 1);
 
     ASSERT_TRUE(openOn(12));
     QByteArray model;
