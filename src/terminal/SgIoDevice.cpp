@@ -45,7 +45,10 @@ ScsiResult SgIoDevice::execute(const std::uint8_t* cdb, int cdbLength, ScsiDirec
 
     if (::ioctl(m_fd, SG_IO, &io) < 0)
         return result;
-    result.ok = io.host_status == 0 && (io.driver_status & 0x0F) == 0;
+    // The SCSI status byte is the caller's business; only a transport failure or a time-out
+    // fails the call (driver status 8 merely says sense data came back).
+    const int driver = io.driver_status & 0x0F;
+    result.ok = io.host_status == 0 && (driver == 0 || driver == 8);
     result.status = io.status;
     result.residual = io.resid;
     if (io.sb_len_wr > 0)
