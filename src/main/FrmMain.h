@@ -5,6 +5,7 @@
 #include "LanguageFile.h"
 #include "MainServices.h"
 #include "Prompts.h"
+#include "dialogs/LoginUser.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,6 +13,8 @@
 #include <array>
 
 class DataModule;
+class FrmFlash;
+class PopUp;
 class QLabel;
 class QStackedWidget;
 class QTimer;
@@ -83,6 +86,10 @@ public:
     QString FLanguage;
     QString FMsgCaption1;
     QString FMsgCaption2;
+
+    LoginUser CurrentUser;           // set by the login window
+    PopUp* ClockPopup = nullptr;     // the clock-in notifier, from the first show
+    FrmFlash* Flash = nullptr;       // the splash window while the first show loads
 
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;

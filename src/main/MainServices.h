@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+
 class Clock;
 class Desktop;
+class FrmLogin;
 class Prompts;
 
 // What the main window reaches outside itself; tests pass fakes.
@@ -12,4 +15,6 @@ struct MainServices {
     Prompts* prompts = nullptr;   // message boxes
     Clock* clock = nullptr;       // wall clock
     Desktop* desktop = nullptr;   // browser, other programs
+    // Runs the login window to its end; empty: shown modally (tests drive it without blocking).
+    std::function<void(FrmLogin&)> runLogin;
 };

@@ -79,9 +79,10 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileBusyAndAsksOtherwise)
     EXPECT_TRUE(window->Timer1->isActive()); // Cancel keeps everything running
 
     prompts.answers = {true};
+    const QByteArray settingsBefore = appDir.read("Chronex.ini"); // written by the login
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->Timer1->isActive());
-    EXPECT_FALSE(QFileInfo::exists(appDir.file("Chronex.ini"))); // nothing written at close
+    EXPECT_EQ(appDir.read("Chronex.ini"), settingsBefore); // nothing written at close
 }
 
 TEST_F(MainWindowTest, F1AsksForTheTopicOfThePageShown)

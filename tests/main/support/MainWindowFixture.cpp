@@ -1,6 +1,9 @@
 #include "MainWindowFixture.h"
 
+#include "dialogs/FrmLogin.h"
+
 #include <QApplication>
+#include <QPushButton>
 #include <QSqlError>
 
 void MainWindowFixture::SetUp()
@@ -28,6 +31,17 @@ bool MainWindowFixture::create()
     services.prompts = &prompts;
     services.clock = &clock;
     services.desktop = &desktop;
+    services.runLogin = [this](FrmLogin& login) {
+        if (runLogin) {
+            runLogin(login);
+            return;
+        }
+        login.show();
+        if (auto* ok = login.findChild<QPushButton*>(QStringLiteral("S_OK")))
+            ok->click();
+        if (login.isVisible())
+            login.reject();
+    };
     window = std::make_unique<FrmMain>(services, *dm);
     return window->FormCreate();
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // A main window over a temporary program folder holding the shipped language file and a blank
@@ -39,4 +40,7 @@ protected:
     FakeDesktop desktop;
     std::unique_ptr<DataModule> dm;
     std::unique_ptr<FrmMain> window;
+    // Drives the login window during create(); empty: Login is pressed at once (the blank
+    // database has no administrator, so that logs in).
+    std::function<void(FrmLogin&)> runLogin;
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "AppSettings.h"
+#include "LanguageFile.h"
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+// The splash window of the first show: what is being loaded and a gauge that the long loads
+// drive. Not modal; it stays on top while start-up runs on the same thread.
+class FrmFlash : public QWidget
+{
+    Q_OBJECT
+public:
+    FrmFlash(const LanguageFile& language, const TFontSet& fontSet, QWidget* parent = nullptr);
+
+    void setInfo(const QString& text);
+    QLabel* info() const { return L_Info; }
+    QProgressBar* gauge() const { return Gauge1; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    LanguageFile m_language;
+    TFontSet m_fontSet;
+    QLabel* L_Info = nullptr;
+    QProgressBar* Gauge1 = nullptr;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+
+class FrmMain;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The login window shown before the main window: an administrator logs in with ID and password
+// (anyone, when no employee is an administrator), and the language of the whole program can be
+// switched here. A successful login sets the main window's FLoginOk and CurrentUser and writes
+// Language, LoginUser and LoginTime to the settings file; any other close leaves both alone.
+class FrmLogin : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FrmLogin(FrmMain& main);
+    ~FrmLogin() override;
+
+    // How the administrators were found when the window was shown.
+    enum class Admins { NotRead, None, Present, ReadFailed };
+    Admins admins() const { return m_admins; }
+
+public Q_SLOTS:
+    void S_OKClick();
+    void S_ExitClick();
+    void E_LanguageChange(int index);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Administrator {
+        QString pwd;
+        QString name;
+    };
+
+    void buildWindow();
+    void FormShow();
+    void applyTexts();
+    bool readAdministrators();
+    void showMessage(const char* key);
+    void refuse();
+    void acceptLogin(const QString& idTyped);
+
+    FrmMain& m_main;
+    Admins m_admins = Admins::NotRead;
+    QHash<int, Administrator> m_adminList;
+    const char* m_messageKey = nullptr;
+    bool m_shown = false;
+
+    QLabel* Image2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* E_ID = nullptr;
+    QLineEdit* E_PWD = nullptr;
+    QComboBox* E_Language = nullptr;
+    QPushButton* S_OK = nullptr;
+    QPushButton* S_Exit = nullptr;
+    QLabel* L_Info = nullptr;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "PopupMotion.h"
+#include "PopupStack.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+
+class MouseLabel;
+class PopUp;
+class QFrame;
+class QLabel;
+class QTimer;
+
+// One notification of the clock-in notifier: a window without caption or taskbar button that
+// slides out of the taskbar edge, stays two seconds, slides back and closes. A click closes it
+// at once. It takes the notifier's settings when it is created.
+class FrmPopUp : public QWidget
+{
+    Q_OBJECT
+public:
+    FrmPopUp(PopUp& owner, const Popup::Slot& slot);
+    ~FrmPopUp() override;
+
+    // Puts the window in its place (collapsed towards the edge when it slides) and shows it
+    // without taking the focus.
+    void showPopup();
+    // One 25 ms step of the slide and the display time.
+    void tick();
+
+    const Popup::Motion& motion() const { return m_motion; }
+    Popup::Slot slot() const { return m_slot; }
+    QString url() const { return m_url; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyMotion();
+    void layoutText(const QFont& font, const QColor& color);
+    void clickedAt(QObject* watched, Qt::MouseButton button);
+
+    QPointer<PopUp> m_owner;
+    Popup::Slot m_slot;
+    Popup::Motion m_motion;
+    QString m_url;
+    QString m_text;
+    QFont m_font;
+    QColor m_fontColor;
+    QFont m_hoverFont;
+    QColor m_hoverColor;
+    bool m_allowHyperlink;
+    bool m_released = false;
+
+    QFrame* pnlBorder = nullptr;
+    QLabel* imgGradient = nullptr;
+    QLabel* imgIcon = nullptr;
+    QLabel* imgPhoto = nullptr;
+    QLabel* img = nullptr;
+    MouseLabel* lblText = nullptr;
+    MouseLabel* lblTitle = nullptr;
+    QTimer* tmrScroll = nullptr;
+};
