@@ -27,6 +27,10 @@ struct TerminalLinkSettings {
 // The link to the current terminal: one open link at a time, opened by its link mode, one
 // request and one reply per exchange. Runs on the GUI thread; the pump keeps the window alive
 // while it waits.
+//
+// The main window owns one CommLog, one PeerServer (started at first show, stopped at close) and
+// one TerminalLink over them; the desk scanner opens the same link in USB mode and then talks to
+// usbDevice() with the XDisk block commands.
 class TerminalLink
 {
 public:
