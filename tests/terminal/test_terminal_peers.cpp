@@ -210,9 +210,12 @@ TEST_F(PeerServerTest, FramesForNoWaitingExchangeAreDropped)
     EXPECT_TRUE(sent);
     link.setPump({});
 
-    // A reply after the exchange gave up is dropped, not taken by the next exchange.
-    ASSERT_TRUE(tb.sendRaw(BuildReply(13, 0xC8, 0, "LATE")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // A reply after the exchange gave up is dropped, not taken by the next exchange. The server
+    // thread logs a frame before it drops it, which shows it has been handled.
+    log.setEnabled(true);
+    const QByteArray late = BuildReply(13, 0xC8, 0, "LATE");
+    ASSERT_TRUE(tb.sendRaw(late));
+    ASSERT_TRUE(waitUntil([&] { return logText().contains(late.toHex(' ').toUpper()); }));
     QByteArray model;
     ASSERT_TRUE(readModel(link, &model));
     EXPECT_EQ(model, QByteArray("B"));
