@@ -1,0 +1,158 @@
+#include "ReportBands.h"
+
+#include <array>
+
+namespace {
+
+// Column widths in millimetres, left to right: date, the four punches, late, early, overtime,
+// absence, work time, leave type, leave time (194 mm in all).
+constexpr std::array<double, 12> kWidths = {24, 14, 14, 14, 14, 14, 14, 15, 15, 18, 22, 16};
+constexpr double kLine = 5;
+constexpr double kTitle = 8;
+constexpr double kInfo = 6;
+
+double columnX(int column)
+{
+    double x = 0;
+    for (int i = 0; i < column; ++i)
+        x += kWidths[size_t(i)];
+    return x;
+}
+
+double spanWidth(int first, int count)
+{
+    return columnX(first + count) - columnX(first);
+}
+
+struct Sums {
+    double actualDays = 0;
+    double lateTimes = 0;
+    double earlyTimes = 0;
+    double gcTime = 0;
+    double absentDays = 0;
+    double lateHours = 0;
+    double earlyHours = 0;
+    double qjTime = 0;
+
+    void add(const MemUClass& d)
+    {
+        actualDays += d.ActualDays;
+        lateTimes += d.LateTimes;
+        earlyTimes += d.EarlyTimes;
+        gcTime += d.GCTime;
+        absentDays += d.AbsentDays;
+        lateHours += d.LateTime / 60.0;
+        earlyHours += d.EarlyTime / 60.0;
+        qjTime += d.QJTime;
+    }
+};
+
+void groupHeader(BandWriter& w, const MemUClass& first)
+{
+    const double width = w.width();
+    w.ensureRoom(kTitle + kInfo + 2 * kLine + kLine); // keep the titles with the first day
+    LayoutCell title = w.variable(0, width, kTitle, QStringLiteral("Cell100"), kAlignCenter);
+    title.pointSize = 12;
+    title.bold = true;
+    w.add(title);
+    w.advance(kTitle);
+
+    // Employee, name, department, period.
+    w.add(w.variable(0, 20, kInfo, QStringLiteral("Cell101"), kAlignLeft));
+    w.add(w.text(20, 20, kInfo, QString::number(first.UCode), QStringLiteral("Ucode")));
+    w.add(w.variable(40, 12, kInfo, QStringLiteral("Cell102"), kAlignLeft));
+    w.add(w.text(52, 36, kInfo, first.UName, QStringLiteral("Uname")));
+    w.add(w.variable(88, 12, kInfo, QStringLiteral("Cell103"), kAlignLeft));
+    w.add(w.text(100, 44, kInfo, first.UDept, QStringLiteral("Udept")));
+    w.add(w.variable(144, width - 144, kInfo, QStringLiteral("Cell2"), kAlignRight));
+    w.advance(kInfo);
+
+    // Column titles; the date title spans both title rows.
+    const auto title1 = [&](int column, int span, const char* name, double height = kLine) {
+        w.add(BandWriter::framed(w.variable(columnX(column), spanWidth(column, span), height, QLatin1String(name), kAlignCenter)));
+    };
+    title1(0, 1, "Cell104", 2 * kLine);
+    title1(1, 2, "Cell105");
+    title1(3, 2, "Cell106");
+    title1(5, 1, "Cell107");
+    title1(6, 1, "Cell108");
+    title1(7, 1, "Cell109");
+    title1(8, 1, "Cell110");
+    title1(9, 1, "Cell111");
+    title1(10, 2, "Cell112");
+    w.advance(kLine);
+    const std::array<const char*, 11> subTitles = {"Cell116", "Cell117", "Cell118", "Cell119", "Cell120", "Cell121",
+                                                   "Cell122", "Cell123", "Cell124", "Cell113", "Cell114"};
+    for (int i = 0; i < 11; ++i)
+        w.add(BandWriter::framed(w.variable(columnX(i + 1), kWidths[size_t(i + 1)], kLine, QLatin1String(subTitles[size_t(i)]),
+                                            kAlignCenter)));
+    w.advance(kLine);
+}
+
+void dataLine(BandWriter& w, const MemUClass& d)
+{
+    w.ensureRoom(kLine);
+    const bool leave = !d.LeaveClass.isEmpty();
+    const auto cell = [&](int column, const QString& text, const char* source, bool red = false, int align = kAlignCenter) {
+        LayoutCell c = BandWriter::framed(w.text(columnX(column), kWidths[size_t(column)], kLine, text, QLatin1String(source), align));
+        c.redFill = red;
+        w.add(c);
+    };
+    cell(0, d.UDate, "Udate");
+    cell(1, d.CheckTime1.text(), "CheckTime1");
+    cell(2, d.CheckTime2.text(), "CheckTime2");
+    cell(3, d.CheckTime3.text(), "CheckTime3");
+    cell(4, d.CheckTime4.text(), "CheckTime4");
+    cell(5, ReportNumber(d.LateTime), "LateTime", d.LateTime > 0);
+    cell(6, ReportNumber(d.EarlyTime), "EarlyTime", d.EarlyTime > 0);
+    cell(7, ReportNumber(d.OverTime), "OverTime", d.OverTime > 0);
+    cell(8, ReportNumber(d.AbsentTime), "AbsentTime", d.AbsentTime > 0);
+    cell(9, ReportNumber(d.WorkTime), "WorkTime");
+    cell(10, d.LeaveClass, "LeaveClass", leave);
+    cell(11, ReportNumber(d.LeaveTime), "LeaveTime", leave);
+    w.advance(kLine);
+}
+
+void groupFooter(BandWriter& w, const Sums& s)
+{
+    w.ensureRoom(3 * kLine);
+    const double width = w.width();
+    w.add(w.variable(0, width, kLine, QStringLiteral("Cell115"), kAlignLeft));
+    w.advance(kLine);
+    const double pair = width / 4;
+    const auto row = [&](const std::array<std::pair<const char*, std::pair<const char*, double>>, 4>& items) {
+        for (int i = 0; i < 4; ++i) {
+            const auto& [label, sum] = items[size_t(i)];
+            w.add(w.variable(i * pair, pair * 0.65, kLine, QLatin1String(label), kAlignLeft));
+            w.add(w.text(i * pair + pair * 0.65, pair * 0.35, kLine, ReportNumber(sum.second), QLatin1String(sum.first)));
+        }
+        w.advance(kLine);
+    };
+    row({{{"Cell125", {"SUM(ActualDays)", s.actualDays}},
+          {"Cell127", {"SUM(LateTimes)", s.lateTimes}},
+          {"Cell129", {"SUM(EarlyTimes)", s.earlyTimes}},
+          {"Cell131", {"SUM(GCTime)", s.gcTime}}}});
+    row({{{"Cell126", {"SUM(AbsentDays)", s.absentDays}},
+          {"Cell128", {"SUM(LateTime/60)", s.lateHours}},
+          {"Cell130", {"SUM(EarlyTime/60)", s.earlyHours}},
+          {"Cell132", {"SUM(QJTime)", s.qjTime}}}});
+}
+
+} // namespace
+
+ReportLayout LayoutDailyReport(const std::vector<MemUClass>& days, const ReportCellTexts& cell, const QString& printedAt,
+                               const ReportPageGeometry& geometry)
+{
+    BandWriter w(geometry, cell, printedAt);
+    for (size_t i = 0; i < days.size();) {
+        const int code = days[i].UCode;
+        groupHeader(w, days[i]);
+        Sums sums;
+        for (; i < days.size() && days[i].UCode == code; ++i) {
+            dataLine(w, days[i]);
+            sums.add(days[i]);
+        }
+        groupFooter(w, sums);
+    }
+    return w.finish();
+}
