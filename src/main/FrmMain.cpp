@@ -324,10 +324,14 @@ void FrmMain::FormShow()
     Timer1->start();
     m_stack->setCurrentIndex(HomePageIndex);
 
+    // Default choices and dates of the Abnormal page, and its holiday list.
+    m_abnormal->FormShowDefaults();
+
     // The search placeholder, the department tree with its lists, and the employee list.
     m_employee->showSearchPlaceholder();
     m_employee->LoadDeptTree();
     m_employee->DeptListClick();
+    m_abnormal->M_DeptChange();
 
     Flash->setInfo(text(QStringLiteral("Resource"), QStringLiteral("ProcessInfo2"), QStringLiteral("Loading fingerprints ...")));
     // (the template library load drives the splash's gauge here)
