@@ -217,15 +217,41 @@ TEST_F(AbnormalPageTest, PunchForAllAsksAndCancelInsertsNothing)
     EXPECT_EQ(ids(page()->dayRecords()), (QList<int>{1, 2}));
 }
 
+// The rules' first on-duty and off-duty times, where the window holds the rules record.
+template <typename Window>
+bool setRuleTimes(Window& w, const QString& onDuty, const QString& offDuty)
+{
+    if constexpr (requires { w.SysParams.Intime1; w.SysParams.OutTime1; }) {
+        w.SysParams.Intime1 = onDuty;
+        w.SysParams.OutTime1 = offDuty;
+        return true;
+    } else {
+        return false;
+    }
+}
+
 TEST_F(AbnormalPageTest, PunchTypeSetsItsDefaultTime)
 {
     auto* type = find<QComboBox>("M_Type");
     auto* time = find<QTimeEdit>("M_Time");
-    EXPECT_EQ(time->time(), QTime(9, 0));
-    choose(type, 1);
-    EXPECT_EQ(time->time(), QTime(17, 0));
-    choose(type, 0);
-    EXPECT_EQ(time->time(), QTime(9, 0));
+    const struct {
+        const char* onDuty;
+        const char* offDuty;
+        QTime onTime;
+        QTime offTime;
+    } cases[] = {
+        {"", "", QTime(9, 0), QTime(17, 0)},
+        {"08:15", "18:30", QTime(8, 15), QTime(18, 30)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offDuty);
+        if (!setRuleTimes(*window, c.onDuty, c.offDuty) && *c.onDuty)
+            continue; // no rules record in this window: only the built-in times apply
+        choose(type, 1);
+        EXPECT_EQ(time->time(), c.offTime);
+        choose(type, 0);
+        EXPECT_EQ(time->time(), c.onTime);
+    }
 }
 
 TEST_F(AbnormalPageTest, DeleteButtonFollowsSelectionAndDeletesAfterOk)

@@ -119,6 +119,18 @@ TEST_F(GridSelection, ShiftClickAsFirstRowChangeSelectsNoRange)
     EXPECT_EQ(grid->selectedRowNumbers(), QList<int>{6});
 }
 
+TEST_F(GridSelection, RowsPassedWithShiftHeldStaySelected)
+{
+    click(2);
+    press(Qt::Key_Shift, Qt::ShiftModifier);
+    press(Qt::Key_Down, Qt::ShiftModifier);
+    press(Qt::Key_Down, Qt::ShiftModifier);
+    press(Qt::Key_Up, Qt::ShiftModifier);
+    release(Qt::Key_Shift);
+    EXPECT_EQ(grid->selectedRowNumbers(), rows(2, 4));
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+}
+
 TEST_F(GridSelection, AnchorsBelongToEachGrid)
 {
     RecordGrid other;
