@@ -20,12 +20,11 @@ QString ClockSlot::text() const
 namespace {
 
 // Ranks of department names in case-insensitive order; names equal but for case share a rank.
-template <typename Row>
-std::vector<int> departmentRanks(const std::vector<Row>& rows, QString Row::*dept)
+std::vector<int> ranksOf(const std::vector<QString>& depts)
 {
     QHash<QString, int> distinct;
-    for (const Row& row : rows)
-        distinct.insert(row.*dept, 0);
+    for (const QString& d : depts)
+        distinct.insert(d, 0);
     QStringList names = distinct.keys();
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
@@ -37,9 +36,9 @@ std::vector<int> departmentRanks(const std::vector<Row>& rows, QString Row::*dep
         distinct[names.at(i)] = rank;
     }
     std::vector<int> ranks;
-    ranks.reserve(rows.size());
-    for (const Row& row : rows)
-        ranks.push_back(distinct.value(row.*dept));
+    ranks.reserve(depts.size());
+    for (const QString& d : depts)
+        ranks.push_back(distinct.value(d));
     return ranks;
 }
 
@@ -56,7 +55,33 @@ void sortByKeys(std::vector<Row>& rows, const std::vector<Key>& keys)
     rows.swap(sorted);
 }
 
+template <typename Row>
+std::vector<int> departmentRanks(const std::vector<Row>& rows, QString Row::*dept)
+{
+    std::vector<QString> depts;
+    depts.reserve(rows.size());
+    for (const Row& row : rows)
+        depts.push_back(row.*dept);
+    return ranksOf(depts);
+}
+
 } // namespace
+
+std::vector<size_t> EmployeeOrder(const std::vector<QString>& depts, const std::vector<int>& codes, bool* keysDistinct)
+{
+    const std::vector<int> ranks = ranksOf(depts);
+    std::vector<size_t> order(depts.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    const auto key = [&](size_t i) { return std::make_pair(ranks[i], codes[i]); };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(a) < key(b); });
+    if (keysDistinct) {
+        *keysDistinct = true;
+        for (size_t i = 1; i < order.size(); ++i)
+            if (key(order[i - 1]) == key(order[i]))
+                *keysDistinct = false;
+    }
+    return order;
+}
 
 void SortMemUClass(std::vector<MemUClass>& rows)
 {

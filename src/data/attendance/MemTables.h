@@ -152,6 +152,12 @@ struct MemAbnor {
     qint64 BeginKey = 0;   // the leave's begin in seconds, for ordering
 };
 
+// The order of employees in the finished tables: department name without regard to case, then
+// ID, equal keys in the given order. Returns the positions of the given rows in that order;
+// *keysDistinct tells whether no two rows share both keys.
+std::vector<size_t> EmployeeOrder(const std::vector<QString>& depts, const std::vector<int>& codes,
+                                  bool* keysDistinct = nullptr);
+
 // The orders of the finished run, ascending, department names compared without regard to case;
 // rows with equal keys keep the order in which they were added.
 void SortMemUClass(std::vector<MemUClass>& rows);

@@ -117,20 +117,35 @@ StatRunResult RunStatistics(const StatRunInput& sourceInput, const StatProgress&
 
     // Punches grouped by employee in time order (a stable sort keeps equal times as given).
     std::vector<StatPunch> punches = sourceInput.Punches;
-    std::stable_sort(punches.begin(), punches.end(), [](const StatPunch& a, const StatPunch& b) {
+    const auto punchOrder = [](const StatPunch& a, const StatPunch& b) {
         if (a.Userid != b.Userid)
             return a.Userid < b.Userid;
         if (a.Day != b.Day)
             return a.Day < b.Day;
         return a.Seconds < b.Seconds;
-    });
+    };
+    // The loader gives each employee's punches together and in time order; anything else is
+    // put in that order first.
     QHash<int, Range> punchRanges;
-    for (size_t i = 0; i < punches.size();) {
-        size_t j = i;
-        while (j < punches.size() && punches[j].Userid == punches[i].Userid)
-            ++j;
-        punchRanges.insert(punches[i].Userid, Range{i, j});
-        i = j;
+    const auto groupPunches = [&] {
+        punchRanges.clear();
+        for (size_t i = 0; i < punches.size();) {
+            size_t j = i + 1;
+            while (j < punches.size() && punches[j].Userid == punches[i].Userid) {
+                if (punchOrder(punches[j], punches[j - 1]))
+                    return false;
+                ++j;
+            }
+            if (punchRanges.contains(punches[i].Userid))
+                return false;
+            punchRanges.insert(punches[i].Userid, Range{i, j});
+            i = j;
+        }
+        return true;
+    };
+    if (!groupPunches()) {
+        std::stable_sort(punches.begin(), punches.end(), punchOrder);
+        groupPunches();
     }
 
     QHash<int, std::vector<const LeaveEntry*>> leavesOf;
@@ -139,24 +154,43 @@ StatRunResult RunStatistics(const StatRunInput& sourceInput, const StatProgress&
             leavesOf[leave.Userid].push_back(&leave);
 
     const std::vector<StatEmployee>& employees = sourceInput.Employees;
-    result.Days.reserve(employees.size() * size_t(dayCount));
+    const int count = int(employees.size());
+
+    // The daily details and the summary are laid out in their final order from the start: each
+    // employee's days go straight into the employee's block.
+    std::vector<QString> depts;
+    std::vector<int> codes;
+    depts.reserve(employees.size());
+    codes.reserve(employees.size());
+    for (const StatEmployee& employee : employees) {
+        depts.push_back(deptTextOf(employee, rules));
+        codes.push_back(employee.Userid);
+    }
+    bool keysDistinct = true;
+    const std::vector<size_t> order = EmployeeOrder(depts, codes, &keysDistinct);
+    std::vector<size_t> position(employees.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        position[order[i]] = i;
+
+    result.Days.resize(employees.size() * size_t(dayCount));
+    result.Stats.resize(employees.size());
     result.Records.reserve(punches.size());
-    result.Stats.reserve(employees.size());
 
     const std::vector<const LeaveEntry*> noLeaves;
-    const int count = int(employees.size());
     for (int e = 0; e < count; ++e) {
         const StatEmployee& employee = employees[size_t(e)];
         if (progress)
             progress(e, count, employee);
-        const QString dept = deptTextOf(employee, rules);
+        const QString& dept = depts[size_t(e)];
         const QString name = employee.Name.left(50);
 
-        // The employee's days, laid out at the end of the daily details.
-        const size_t firstRow = result.Days.size();
-        for (const MemTemp& cal : result.Calendar) {
-            MemTab row;
-            row.Lsh = int(result.Days.size()) + 1;
+        // The employee's days (MemTab), in their block of the daily details.
+        const auto daysBegin = result.Days.begin() + qsizetype(position[size_t(e)] * size_t(dayCount));
+        const auto daysEnd = daysBegin + qsizetype(dayCount);
+        for (qint64 i = 0; i < dayCount; ++i) {
+            const MemTemp& cal = result.Calendar[size_t(i)];
+            MemTab& row = *(daysBegin + qsizetype(i));
+            row.Lsh = int(qint64(e) * dayCount + i + 1);
             row.UDept = dept;
             row.UCode = employee.Userid;
             row.UName = name;
@@ -171,9 +205,7 @@ StatRunResult RunStatistics(const StatRunInput& sourceInput, const StatProgress&
             row.IsRestDay = cal.IsRestDay;
             row.Day = cal.Day;
             row.Duty = cal.Duty;
-            result.Days.push_back(std::move(row));
         }
-        auto daysBegin = result.Days.begin() + qsizetype(firstRow);
 
         const Range range = punchRanges.value(employee.Userid);
         for (size_t p = range.begin; p < range.end; ++p) {
@@ -181,37 +213,34 @@ StatRunResult RunStatistics(const StatRunInput& sourceInput, const StatProgress&
             const qint64 index = punch.Day - firstJd;
             if (index < 0 || index >= dayCount)
                 continue;
-            MemTab& day = *(daysBegin + qsizetype(index));
-            PlaceClockRecord(day, rules.ShiftCount, punch.Seconds);
+            PlaceClockRecord(*(daysBegin + qsizetype(index)), rules.ShiftCount, punch.Seconds);
 
-            MemRecord record;
-            record.Lsh = int(result.Records.size()) + 1;
+            MemRecord& record = result.Records.emplace_back();
+            record.Lsh = int(result.Records.size());
             record.Udept = dept;
             record.Ucode = employee.Userid;
             record.Uname = name;
-            const QString& date = result.Calendar[size_t(index)].UDate;
-            record.Checktime.assign(date);
+            record.Checktime.assign(result.Calendar[size_t(index)].UDate);
             const char16_t blank = u' ';
             record.Checktime.append(&blank, 1);
             char16_t time[8];
             WriteTimeOfDay(time, punch.Seconds);
             record.Checktime.append(time, 8);
-            result.Records.push_back(std::move(record));
         }
 
         auto leaves = leavesOf.constFind(employee.Userid);
-        MemStat stat = ComputeEmployeeStat(daysBegin, result.Days.end(), employee, dept, input,
+        MemStat stat = ComputeEmployeeStat(daysBegin, daysEnd, employee, dept, input,
                                            leaves == leavesOf.constEnd() ? noLeaves : *leaves, &result.Leaves);
         stat.Lsh = e + 1;
-        result.Stats.push_back(std::move(stat));
+        result.Stats[position[size_t(e)]] = std::move(stat);
+
+        if (e == count - 1)
+            result.LastEmployeeDays.assign(daysBegin, daysEnd);
     }
 
-    if (count > 0) {
-        const size_t lastBegin = result.Days.size() - size_t(dayCount);
-        result.LastEmployeeDays.assign(result.Days.begin() + qsizetype(lastBegin), result.Days.end());
-    }
+    // Employees sharing department and ID: their days interleave by date.
+    if (!keysDistinct)
+        SortMemUClass(result.Days);
     SortMemAbnor(result.Leaves);
-    SortMemStat(result.Stats);
-    SortMemUClass(result.Days);
     return result;
 }

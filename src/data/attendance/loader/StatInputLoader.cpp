@@ -35,6 +35,16 @@ struct DayCache {
 };
 thread_local DayCache lastDay;
 
+// A stored date-time without a trip through the time-zone rules.
+QDateTime dateTimeOf(const QVariant& value)
+{
+    qint64 day = 0;
+    int seconds = 0;
+    if (!ParsePunchTime(value, day, seconds))
+        return {};
+    return DateText::wallClock(QDate::fromJulianDay(day), seconds);
+}
+
 bool loadEmployees(QSqlDatabase& db, const StatRunRequest& request, StatRunInput& input, QString* error)
 {
     QString sql = QStringLiteral(
@@ -66,11 +76,19 @@ bool loadEmployees(QSqlDatabase& db, const StatRunRequest& request, StatRunInput
 
 bool loadPunches(QSqlDatabase& db, const StatRunRequest& request, StatRunInput& input, QString* error)
 {
-    QString sql = QStringLiteral("SELECT Userid, CheckTime FROM Checkinout WHERE CheckTime BETWEEN :Rq1 AND :Rq2");
+    // Employee by employee through the (Userid, CheckTime) key: only the period's rows of the
+    // chosen employees are read, however many years the table holds, and nothing but the key.
+    // (SQLite keeps the tables of a CROSS JOIN in the order written.)
+    // SQLite hands the time over as a number, which spares a text per row.
+    const bool sqlite = db.driverName().startsWith(QLatin1String("QSQLITE"));
+    QString sql = QStringLiteral("SELECT c.Userid, %1 FROM Userinfo u CROSS JOIN Checkinout c "
+                                 "WHERE c.Userid = u.Userid AND c.CheckTime BETWEEN :Rq1 AND :Rq2")
+                      .arg(sqlite ? QStringLiteral("CAST(strftime('%s', c.CheckTime) AS INTEGER)")
+                                  : QStringLiteral("c.CheckTime"));
     if (request.Userid)
-        sql += QStringLiteral(" AND Userid = :Userid");
+        sql += QStringLiteral(" AND u.Userid = :Userid");
     else if (request.Deptid)
-        sql += QStringLiteral(" AND Userid IN (SELECT Userid FROM Userinfo WHERE Deptid = :Deptid)");
+        sql += QStringLiteral(" AND u.Deptid = :Deptid");
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
@@ -83,11 +101,25 @@ bool loadPunches(QSqlDatabase& db, const StatRunRequest& request, StatRunInput& 
         query.bindValue(QStringLiteral(":Deptid"), *request.Deptid);
     if (!query.exec())
         return fail(query, error);
+    // About four punches a day per employee.
+    input.Punches.reserve(qMin<size_t>(input.Employees.size() * size_t(request.FirstDay.daysTo(request.LastDay) + 1) * 4,
+                                       size_t(50'000'000)));
+    constexpr qint64 kUnixEpochJulianDay = 2440588;
     while (query.next()) {
         StatPunch punch;
-        punch.Userid = query.value(0).toInt();
-        if (ParsePunchTime(query.value(1), punch.Day, punch.Seconds))
+        punch.Userid = int(query.value(0).toLongLong());
+        const QVariant time = query.value(1);
+        if (sqlite) {
+            if (time.isNull())
+                continue;
+            const qint64 unix = time.toLongLong();
+            const qint64 days = unix >= 0 ? unix / 86400 : -((-unix + 86399) / 86400);
+            punch.Day = kUnixEpochJulianDay + days;
+            punch.Seconds = int(unix - days * 86400);
             input.Punches.push_back(punch);
+        } else if (ParsePunchTime(time, punch.Day, punch.Seconds)) {
+            input.Punches.push_back(punch);
+        }
     }
     return true;
 }
@@ -117,8 +149,8 @@ bool loadLeaves(QSqlDatabase& db, const StatRunRequest& request, StatRunInput& i
         LeaveEntry leave;
         leave.Lsh = query.value(0).toInt();
         leave.Userid = query.value(1).toInt();
-        leave.BeginTime = DateText::dateTimeFromDb(query.value(2));
-        leave.EndTime = DateText::dateTimeFromDb(query.value(3));
+        leave.BeginTime = dateTimeOf(query.value(2));
+        leave.EndTime = dateTimeOf(query.value(3));
         leave.LeaveClassid = query.value(4).toInt();
         leave.Whys = query.value(5).toString();
         if (leave.BeginTime.isValid() && leave.EndTime.isValid())
