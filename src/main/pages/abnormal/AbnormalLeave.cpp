@@ -2,6 +2,7 @@
 #include "pages/AbnormalPage.h"
 
 #include "AbnormalControls.h"
+#include "BusyCursor.h"
 #include "DataModule.h"
 #include "DateText.h"
 #include "EmployeeChoices.h"
@@ -66,6 +67,7 @@ void AbnormalPage::L_AddClick()
     }
     if (!confirmAllEmployees())
         return;
+    const BusyCursor busy;
     for (int userId : listedEmployees())
         m_leaveModel->insertLeave(db, userId, begin, end, leaveClass, why);
 }

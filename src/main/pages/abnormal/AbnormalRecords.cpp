@@ -3,6 +3,7 @@
 #include "pages/AbnormalPage.h"
 
 #include "AbnormalControls.h"
+#include "BusyCursor.h"
 #include "DataModule.h"
 #include "DateText.h"
 #include "DayPunchModel.h"
@@ -102,6 +103,7 @@ void AbnormalPage::M_AddClick()
     }
     if (!confirmAllEmployees())
         return;
+    const BusyCursor busy;
     // A punch the database refuses (one at that very time) is skipped without a word.
     for (int userId : listedEmployees())
         m_dayModel->insertPunch(db, userId, checkTime, checkType);
