@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace fpsynth {
+
+enum class PatternClass { Arch, LeftLoop, RightLoop, Whorl, TentedArch };
+
+struct SingularPoint
+{
+    float x, y;
+    bool core; // false: delta
+};
+
+// A known minutia: position, direction (radians; away from the ridge body for an ending, along
+// the stem for a bifurcation) and kind (0 ending, 1 bifurcation).
+struct TrueMinutia
+{
+    float x, y, angle;
+    int type;
+};
+
+// The whole finger, larger than the scanner window: ridges grown by repeated oriented filtering
+// of noise along an orientation field made from its cores and deltas.
+struct MasterFinger
+{
+    static constexpr int kWidth = 300;
+    static constexpr int kHeight = 360;
+
+    std::uint64_t seed = 0;
+    PatternClass pattern = PatternClass::Arch;
+    float period = 9.f;                 // mean ridge period, pixels
+    std::vector<float> ridges;          // kWidth x kHeight, > 0 on ridges, -1..1
+    std::vector<float> orientation;     // ridge direction per pixel, radians 0..pi
+    std::vector<std::uint8_t> area;     // 1 where the finger can touch the glass
+    std::vector<SingularPoint> singularPoints;
+    std::vector<TrueMinutia> minutiae;  // in master coordinates, inside the area
+
+    float ridgeAt(float x, float y) const; // bilinear, -1 outside
+    bool inArea(float x, float y) const;
+
+    // The same seed always grows the same finger.
+    static MasterFinger generate(std::uint64_t seed);
+};
+
+} // namespace fpsynth

@@ -1,0 +1,205 @@
+#include "FeatureCodec.h"
+#include "FeatureExtractor.h"
+#include "GeneratedFingers.h"
+#include "Matcher.h"
+#include "ScannerLibrary.h"
+#include "TemplateFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+using namespace fpengine;
+
+namespace {
+
+std::int16_t unpack(const QByteArray& file, ScannerFeature& a, ScannerFeature& b)
+{
+    return VmrUnpackFeature(reinterpret_cast<const std::uint8_t*>(file.constData()), std::size_t(file.size()), a, b);
+}
+
+QByteArray fileOf(const ScannerFeature& f)
+{
+    TemplateFrames::Data d{};
+    std::copy_n(f.bytes.begin(), d.size(), d.begin());
+    return TemplateFile::build(d, d);
+}
+
+} // namespace
+
+TEST(FingerprintEngine, EveryGeneratedPressGivesAUsableFeature)
+{
+    for (const GeneratedPress& p : GeneratedPresses()) {
+        EXPECT_TRUE(p.usable) << "finger " << p.finger;
+        // Byte 0 of at least 10 exactly when the feature is usable.
+        EXPECT_EQ(p.usable, p.feature.quality() >= kUsableQuality);
+        EXPECT_TRUE(p.feature.isUsable());
+    }
+}
+
+TEST(FingerprintEngine, SamePressesMatchAndDifferentFingersDoNot)
+{
+    const auto& presses = GeneratedPresses();
+    int genuine = 0, genuineMatched = 0;
+    for (std::size_t a = 0; a < presses.size(); ++a)
+        for (std::size_t b = 0; b < presses.size(); ++b) {
+            if (a == b)
+                continue;
+            const bool same = presses[a].finger == presses[b].finger;
+            const bool matched = VmrMatch(presses[a].feature, presses[b].feature, 9) == ScannerOk;
+            if (same) {
+                ++genuine;
+                genuineMatched += matched;
+            } else {
+                EXPECT_FALSE(matched) << "finger " << presses[a].finger << " against " << presses[b].finger;
+            }
+        }
+    // Presses differ by rotation, shift, partial contact, pressure and noise; nearly all pairs match.
+    EXPECT_GE(genuineMatched, genuine * 9 / 10) << genuineMatched << " of " << genuine;
+}
+
+TEST(FingerprintEngine, FeatureSurvivesTheTemplateFile)
+{
+    for (const GeneratedPress& p : GeneratedPresses()) {
+        const QByteArray file = fileOf(p.feature);
+        ScannerFeature a, b;
+        ASSERT_EQ(unpack(file, a, b), ScannerOk);
+        EXPECT_EQ(a, p.feature);
+        EXPECT_EQ(b, p.feature);
+        EXPECT_EQ(VmrMatch(p.feature, a, 9), ScannerOk);
+        EXPECT_EQ(VmrMatch(a, p.feature, 9), ScannerOk);
+    }
+}
+
+TEST(FingerprintEngine, FeatureWithoutItsSearchKeysStillMatches)
+{
+    // Only bytes 0..168 carry meaning; the rest is rebuilt when missing.
+    const auto& presses = GeneratedPresses();
+    ScannerFeature stripped = presses[1].feature;
+    std::fill(stripped.bytes.begin() + kStoredFeatureSize, stripped.bytes.end(), 0);
+    EXPECT_EQ(Matcher::compare(presses[0].feature, stripped), Matcher::compare(presses[0].feature, presses[1].feature));
+    EXPECT_EQ(VmrMatchN(presses[0].feature, &stripped, 1, 9), VmrMatchN(presses[0].feature, &presses[1].feature, 1, 9));
+}
+
+TEST(FingerprintEngine, ForeignTemplatesUnpackButNeverMatch)
+{
+    QByteArray terminal(338, '\0');
+    for (int i = 0; i < terminal.size(); ++i)
+        terminal[i] = char((i * 131 + 7) & 0xFF);
+    TemplateFrames::Data first{}, second{};
+    std::copy_n(terminal.constData(), 169, reinterpret_cast<char*>(first.data()));
+    std::copy_n(terminal.constData() + 169, 169, reinterpret_cast<char*>(second.data()));
+    ScannerFeature a, b;
+    ASSERT_EQ(unpack(TemplateFile::build(first, second), a, b), ScannerOk);
+    EXPECT_FALSE(a.isUsable());
+    EXPECT_NE(VmrMatch(a, a, 1), ScannerOk);
+    const ScannerFeature entries[2] = {a, b};
+    EXPECT_LT(VmrMatchN(a, entries, 2, 1), 0);
+    EXPECT_LT(VmrMatchN(GeneratedPresses()[0].feature, entries, 2, 1), 0);
+
+    // Our own feature with one byte changed is foreign too (its check fails).
+    QByteArray damaged = fileOf(GeneratedPresses()[0].feature);
+    ASSERT_EQ(unpack(damaged, a, b), ScannerOk);
+    TemplateFrames::Data d{};
+    std::copy_n(GeneratedPresses()[0].feature.bytes.begin(), d.size(), d.begin());
+    d[20] ^= 0x01;
+    ASSERT_EQ(unpack(TemplateFile::build(d, d), a, b), ScannerOk);
+    EXPECT_FALSE(a.isUsable());
+    EXPECT_EQ(unpack(damaged.left(359), a, b), ScannerMalformed);
+}
+
+TEST(FingerprintEngine, EmptyGlassGivesNoFeature)
+{
+    const std::vector<std::uint8_t> glass = fpsynth::Impression::blank(3);
+    ScannerFeature f;
+    f.bytes.fill(0x55);
+    EXPECT_NE(VmrProcess(glass.data(), f), ScannerOk);
+    EXPECT_LT(f.quality(), kUsableQuality);
+    EXPECT_NE(VmrProcess(nullptr, f), ScannerOk);
+}
+
+TEST(FingerprintEngine, SearchesTheLibraryForAllMatches)
+{
+    const auto& presses = GeneratedPresses();
+    std::vector<ScannerFeature> library;
+    for (const GeneratedPress& p : presses)
+        if (p.finger != 2)
+            library.push_back(p.feature);
+    // Finger 2's first two presses, placed at the end.
+    library.push_back(presses[2 * kGeneratedPresses].feature);
+    library.push_back(presses[2 * kGeneratedPresses + 1].feature);
+    const ScannerFeature& probe = presses[2 * kGeneratedPresses + 2].feature;
+    const std::int16_t found = VmrMatchN(probe, library.data(), std::int16_t(library.size()), 9);
+    ASSERT_EQ(presses[2 * kGeneratedPresses].finger, 2);
+    EXPECT_GE(found, std::int16_t(library.size() - 2));
+    std::vector<int> all;
+    Matcher::matchAll(probe, library.data(), int(library.size()), 9, [&](int i, int) { all.push_back(i); });
+    for (int i : all)
+        EXPECT_GE(i, int(library.size()) - 2);
+    EXPECT_EQ(all.size(), 2u);
+    EXPECT_LT(VmrMatchN(probe, library.data(), 0, 9), 0);
+}
+
+TEST(FingerprintEngine, SameResultsOnEveryThread)
+{
+    const auto& presses = GeneratedPresses();
+    std::vector<int> expected;
+    for (const GeneratedPress& a : presses)
+        for (const GeneratedPress& b : presses)
+            expected.push_back(Matcher::compare(a.feature, b.feature));
+    std::vector<std::vector<int>> got(6);
+    std::vector<std::thread> threads;
+    for (auto& g : got)
+        threads.emplace_back([&presses, &g] {
+            for (const GeneratedPress& a : presses)
+                for (const GeneratedPress& b : presses)
+                    g.push_back(Matcher::compare(a.feature, b.feature));
+        });
+    for (auto& t : threads)
+        t.join();
+    for (const auto& g : got)
+        EXPECT_EQ(g, expected);
+    // Extraction too: the same picture always gives the same bytes.
+    ScannerFeature again;
+    VmrProcess(presses[0].impression.pixels.data(), again);
+    EXPECT_EQ(again, presses[0].feature);
+}
+
+TEST(FingerprintEngine, FindsTheKnownMinutiae)
+{
+    // The extraction finds most minutiae the generator put into a normal press, and few others.
+    int known = 0, found = 0, extracted = 0, near = 0;
+    for (const GeneratedPress& p : GeneratedPresses()) {
+        if (p.impression.pressure != fpsynth::Pressure::Normal)
+            continue;
+        const Extraction e = FeatureExtractor::extract(p.impression.pixels.data(), 200, 260);
+        const auto close = [](float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by) <= 8; };
+        for (const auto& t : p.impression.minutiae) {
+            ++known;
+            found += std::any_of(e.minutiae.begin(), e.minutiae.end(), [&](const Minutia& m) { return close(t.x, t.y, m.x, m.y); });
+        }
+        for (const Minutia& m : e.minutiae) {
+            ++extracted;
+            near += std::any_of(p.impression.minutiae.begin(), p.impression.minutiae.end(),
+                                [&](const auto& t) { return close(t.x, t.y, m.x, m.y); });
+        }
+    }
+    ASSERT_GT(known, 0);
+    EXPECT_GT(double(found) / known, 0.5);
+    EXPECT_GT(double(near) / extracted, 0.85);
+}
+
+TEST(FingerprintEngine, ShowImageCopiesWithOffsetAndClipping)
+{
+    std::vector<std::uint8_t> image(200 * 260);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = std::uint8_t(i % 251);
+    std::vector<std::uint8_t> bitmap(204 * 260, 0);
+    ASSERT_EQ(VmrShowImage(bitmap.data(), 200, 260, 204, image.data(), 0, 0, 200, 260, 0, 18, 200, 260), ScannerOk);
+    EXPECT_EQ(bitmap[0], 0xFF);                       // above the picture: white
+    EXPECT_EQ(bitmap[18 * 204 + 5], image[5]);        // row 0 drawn at row 18
+    EXPECT_EQ(bitmap[259 * 204 + 199], image[241 * 200 + 199]);
+    EXPECT_EQ(bitmap[202], 0);                        // padding of the row left alone
+    EXPECT_NE(VmrShowImage(nullptr, 200, 260, 200, image.data(), 0, 0, 200, 260, 0, 0, 200, 260), ScannerOk);
+}

@@ -1,0 +1,62 @@
+#include "Impression.h"
+#include "MasterFinger.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace fpsynth;
+
+TEST(SyntheticFinger, SameSeedSameFingerOtherSeedOtherFinger)
+{
+    const MasterFinger a = MasterFinger::generate(3), b = MasterFinger::generate(3), c = MasterFinger::generate(4);
+    EXPECT_EQ(a.ridges, b.ridges);
+    EXPECT_NE(a.ridges, c.ridges);
+    EXPECT_EQ(Impression::generate(a, 1).pixels, Impression::generate(b, 1).pixels);
+    EXPECT_NE(Impression::generate(a, 1).pixels, Impression::generate(a, 2).pixels);
+}
+
+TEST(SyntheticFinger, HasRidgesSingularPointsAndMinutiae)
+{
+    for (std::uint64_t seed = 10; seed < 14; ++seed) {
+        const MasterFinger f = MasterFinger::generate(seed);
+        SCOPED_TRACE(seed);
+        EXPECT_GT(f.minutiae.size(), 20u);
+        EXPECT_EQ(f.singularPoints.empty(), f.pattern == PatternClass::Arch);
+        const long ridge = std::count_if(f.ridges.begin(), f.ridges.end(), [](float v) { return v > 0; });
+        EXPECT_NEAR(double(ridge) / f.ridges.size(), 0.5, 0.15);
+        for (const TrueMinutia& m : f.minutiae)
+            EXPECT_TRUE(f.inArea(m.x, m.y));
+    }
+}
+
+TEST(SyntheticFinger, ImpressionsStayWithinTheirLimits)
+{
+    const MasterFinger f = MasterFinger::generate(21);
+    ImpressionOptions o;
+    o.maxRotationDegrees = 20;
+    o.maxShift = 15;
+    bool sawDry = false, sawWet = false, sawPartial = false;
+    for (int s = 0; s < 24; ++s) {
+        const Impression imp = Impression::generate(f, s, o);
+        ASSERT_EQ(imp.pixels.size(), std::size_t(Impression::kWidth * Impression::kHeight));
+        EXPECT_LE(std::fabs(imp.rotation), 20 * M_PI / 180 + 1e-6);
+        EXPECT_LE(std::fabs(imp.shiftX), 15.f);
+        for (const TrueMinutia& m : imp.minutiae) {
+            EXPECT_GE(m.x, -0.5f);
+            EXPECT_LT(m.x, Impression::kWidth);
+            EXPECT_GE(m.y, -0.5f);
+            EXPECT_LT(m.y, Impression::kHeight);
+        }
+        // Dark ridges on a light glass.
+        const long dark = std::count_if(imp.pixels.begin(), imp.pixels.end(), [](std::uint8_t p) { return p < 128; });
+        EXPECT_GT(dark, 2000);
+        sawDry = sawDry || imp.pressure == Pressure::Dry;
+        sawWet = sawWet || imp.pressure == Pressure::Wet;
+        sawPartial = sawPartial || imp.partial;
+    }
+    EXPECT_TRUE(sawDry && sawWet && sawPartial);
+    const std::vector<std::uint8_t> glass = Impression::blank(5);
+    EXPECT_GT(*std::min_element(glass.begin(), glass.end()), 150);
+}
