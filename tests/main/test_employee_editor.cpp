@@ -69,6 +69,8 @@ protected:
 
 TEST_F(EmployeeEditor, TypingAnIdLoadsTheEmployeeOrStartsANewOne)
 {
+    EXPECT_EQ(gender->itemText(0) + "," + gender->itemText(1), "Male,Female");
+    EXPECT_EQ(admin->itemText(0) + "," + admin->itemText(1), "Employee,Admin");
     chooseNode(2); // Stock, no employees
     EXPECT_EQ(dept->currentIndex(), 2);
     typeId("12");
@@ -149,6 +151,7 @@ TEST_F(EmployeeEditor, SaveAddsAndUpdates)
     admin->setCurrentIndex(1);
     save->click();
     EXPECT_EQ(status->text(), "Add employee succeed.");
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(0xBE, 0x86, 0x01));
     EXPECT_EQ(row(7), QStringList({"O'Neil & \"Co\"", "42", "NULL", "2", "1", "1"}));
     // Saved into the listed department: the list shows and selects him.
     auto* grid = page()->grid();
