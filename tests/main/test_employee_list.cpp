@@ -203,7 +203,16 @@ TEST_F(EmployeeList, RightClickChoosesTheRowUnderTheMouse)
     EXPECT_EQ(grid->selectedRowNumbers(), QList<int>({2}));
     EXPECT_EQ(find<QLineEdit>("L_ID")->text(), "12");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, 0)).center());
+    QApplication::processEvents();
     EXPECT_EQ(find<QLineEdit>("L_ID")->text(), "120");
+    EXPECT_TRUE(find<QPushButton>("U_Save")->isEnabled());
+
+    // Shift+click: the range from the previous row; the list buttons act on all of it.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, grid->visualRect(grid->model()->index(1, 0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(grid->selectedRowNumbers(), QList<int>({1, 2, 3}));
+    EXPECT_TRUE(find<QPushButton>("U_Del")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("U_Save")->isEnabled());
 }
 
 } // namespace

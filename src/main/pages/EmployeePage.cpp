@@ -1,6 +1,5 @@
 #include "EmployeePage.h"
 
-#include "DataModule.h"
 #include "FrmMain.h"
 #include "Schema.h"
 #include "pages/employee/DeptNameDelegate.h"
@@ -114,17 +113,13 @@ void EmployeePage::buildList()
     m_grid->setColumnWidth(EmployeeListModel::DeptColumn, 180);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->viewport()->installEventFilter(this);
-    connect(m_grid, &QAbstractItemView::clicked, this, &EmployeePage::DB_UserCellClick);
+    // Queued: a Shift+click's range is added after the view reports the click.
+    connect(m_grid, &QAbstractItemView::clicked, this, &EmployeePage::DB_UserCellClick, Qt::QueuedConnection);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (column == EmployeeListModel::IdColumn)
             m_model->toggleSort(QStringLiteral("Userid"));
         else if (column == EmployeeListModel::NameColumn)
             m_model->toggleSort(QStringLiteral("Name"));
-    });
-    // The data module's anchors follow the current row of the grid.
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        m_main.dm().PrevRecNo = m_main.dm().CurRecNo;
-        m_main.dm().CurRecNo = current.isValid() ? current.row() : -1;
     });
 
     m_uMove = button(m_panel, "U_Move", "Move", QRect(200, 455, 80, 26));
@@ -154,6 +149,7 @@ void EmployeePage::buildEditor()
     m_id = edit(box, "L_ID", 6, row("Lbl_ID", "ID"));
     m_name = edit(box, "L_Name", Schema::maxLength(QStringLiteral("Userinfo"), QStringLiteral("Name")), row("Lbl_Name", "Name"));
     m_pwd = edit(box, "L_PWD", 6, row("Lbl_PWD", "Password"));
+    // The terminal password is a secret: typed, never shown.
     m_pwd->setEchoMode(QLineEdit::Password);
     m_card = edit(box, "L_Card", Schema::maxLength(QStringLiteral("Userinfo"), QStringLiteral("Cardnum")), row("Lbl_Card", "Card"));
     m_dept = combo(box, "L_Dept", {}, row("Lbl_Dept", "Dept"));
