@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -213,6 +216,34 @@ TEST_F(EmployeeList, RightClickChoosesTheRowUnderTheMouse)
     EXPECT_EQ(grid->selectedRowNumbers(), QList<int>({1, 2, 3}));
     EXPECT_TRUE(find<QPushButton>("U_Del")->isEnabled());
     EXPECT_FALSE(find<QPushButton>("U_Save")->isEnabled());
+}
+
+TEST_F(EmployeeList, CtrlAChoosesEveryListedEmployee)
+{
+    grid->setFocus();
+    QTest::keyPress(grid, Qt::Key_Control);
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyRelease(grid, Qt::Key_Control);
+    EXPECT_EQ(grid->selectedRowNumbers(), QList<int>({0, 1, 2, 3}));
+}
+
+TEST_F(EmployeeList, TheEditorShowsAStoredPhoto)
+{
+    QImage img(28, 37, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    ASSERT_TRUE(img.save(&buf, "JPG"));
+    exec("UPDATE Userinfo SET Picture=? WHERE Userid=12", {jpeg});
+    auto* photo = find<QLabel>("Img_P");
+    auto* del = find<QPushButton>("P_Del");
+    auto* id = find<QLineEdit>("L_ID");
+    id->setText("12");
+    EXPECT_FALSE(photo->pixmap().isNull());
+    EXPECT_TRUE(del->isEnabled());
+    id->setText("3");
+    EXPECT_TRUE(photo->pixmap().isNull());
+    EXPECT_FALSE(del->isEnabled());
 }
 
 } // namespace
