@@ -333,6 +333,9 @@ void FrmMain::FormShow()
     m_employee->DeptListClick();
     m_abnormal->M_DeptChange();
 
+    // The terminal list, before the terminal server and the connection test.
+    m_clock->LoadTerminalList();
+
     Flash->setInfo(text(QStringLiteral("Resource"), QStringLiteral("ProcessInfo2"), QStringLiteral("Loading fingerprints ...")));
     // (the template library load drives the splash's gauge here)
     Flash = nullptr;
