@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ClockRecord.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+// Writes downloaded punches into table Checkinout, one transaction per batch. A punch already
+// stored (same employee and time) is skipped by the database itself, so every error that does
+// come back is a real one (disk full, database locked) and fails the whole batch.
+class RecordStore
+{
+public:
+    explicit RecordStore(QSqlDatabase db);
+    ~RecordStore();
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
+
+    // Stores the batch; `stored` (if given) receives the punches that were new to the table.
+    // False when the database failed; nothing of the batch is kept then.
+    bool saveBatch(const QVector<ClockRecord>& records, QVector<ClockRecord>* stored = nullptr);
+    QString lastError() const { return m_error; }
+
+private:
+    bool fail(const QString& error);
+
+    QSqlDatabase m_db;
+    std::unique_ptr<QSqlQuery> m_insert;
+    QString m_error;
+};

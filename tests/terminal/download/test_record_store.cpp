@@ -1,0 +1,116 @@
+#include "ClockRecord.h"
+#include "Database.h"
+#include "DateText.h"
+#include "PgCluster.h"
+#include "RecordStore.h"
+#include "Schema.h"
+#include "TempAppDir.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class Engine { Sqlite, Postgres };
+
+ClockRecord punch(int id, int hour, const char* type = "0")
+{
+    return {id, DateText::wallClock(QDate(2024, 3, 5), QTime(hour, 0)), QString::fromLatin1(type)};
+}
+
+} // namespace
+
+class RecordStoreTest : public ::testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Engine::Sqlite) {
+            ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
+            ASSERT_TRUE(database.open(QString(), dir.path())) << database.lastError().toStdString();
+        } else {
+            PgCluster& pg = PgCluster::shared();
+            if (!pg.isRunning()) {
+                if (qEnvironmentVariableIsSet("CI"))
+                    FAIL() << "PostgreSQL is needed in CI: " << pg.error().toStdString();
+                GTEST_SKIP() << pg.error().toStdString();
+            }
+            const QString name = pg.createDatabase();
+            ASSERT_FALSE(name.isEmpty()) << pg.error().toStdString();
+            ASSERT_TRUE(database.open(pg.connectionString(name), dir.path())) << database.lastError().toStdString();
+            QSqlDatabase c = database.connection();
+            QString error;
+            ASSERT_TRUE(Schema::createMissingTables(c, &error)) << error.toStdString();
+        }
+    }
+
+    QStringList rows()
+    {
+        QStringList out;
+        QSqlQuery q(database.connection());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT Userid, CheckTime, CheckType, Sensorid FROM Checkinout "
+                                          "ORDER BY Userid, CheckTime")));
+        while (q.next())
+            out << q.value(0).toString() + u'|' + DateText::toDb(DateText::dateTimeFromDb(q.value(1))) + u'|' +
+                       q.value(2).toString() + u'|' + q.value(3).toString();
+        return out;
+    }
+
+    TempAppDir dir;
+    Database database {QStringLiteral("record-store")};
+};
+
+TEST_P(RecordStoreTest, StoresPunchesAndSkipsOnesAlreadyStored)
+{
+    RecordStore store(database.connection());
+    QVector<ClockRecord> stored;
+    ASSERT_TRUE(store.saveBatch({punch(7, 8), punch(7, 17, "1")}, &stored)) << store.lastError().toStdString();
+    EXPECT_EQ(stored.size(), 2);
+    // The same punches again, one new one between them: only the new one is stored and shown.
+    ASSERT_TRUE(store.saveBatch({punch(7, 8), punch(8, 8), punch(7, 17, "1")}, &stored))
+        << store.lastError().toStdString();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].employeeId, 8);
+    EXPECT_EQ(rows(), (QStringList {"7|2024-03-05 08:00:00|0|0", "7|2024-03-05 17:00:00|1|0", "8|2024-03-05 08:00:00|0|0"}));
+}
+
+TEST_P(RecordStoreTest, DatabaseErrorFailsTheWholeBatch)
+{
+    RecordStore store(database.connection());
+    ASSERT_TRUE(store.saveBatch({punch(7, 8)}));
+    QSqlQuery q(database.connection());
+    // A column that the insert needs goes away: every later insert is refused.
+    ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE Checkinout"))) << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Checkinout (Userid INTEGER, CheckTime VARCHAR(20))")));
+    RecordStore again(database.connection());
+    QVector<ClockRecord> stored {punch(1, 1)};
+    EXPECT_FALSE(again.saveBatch({punch(9, 8)}, &stored));
+    EXPECT_FALSE(again.lastError().isEmpty());
+    EXPECT_TRUE(stored.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RecordStoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         [](const ::testing::TestParamInfo<Engine>& info) {
+                             return std::string(info.param == Engine::Sqlite ? "Sqlite" : "Postgres");
+                         });
+
+// A refusal in the middle of a batch keeps nothing of it (SQLite: a trigger plays the full disk).
+TEST(RecordStoreSqlite, RefusalInsideABatchRollsItBack)
+{
+    TempAppDir dir;
+    Database database {QStringLiteral("record-store-trigger")};
+    ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
+    ASSERT_TRUE(database.open(QString(), dir.path()));
+    QSqlQuery q(database.connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Checkinout WHEN NEW.Userid = 666 "
+                                      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
+    RecordStore store(database.connection());
+    EXPECT_FALSE(store.saveBatch({punch(1, 8), punch(666, 8), punch(2, 8)}));
+    EXPECT_TRUE(store.lastError().contains(QStringLiteral("full")));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM Checkinout")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    // The store goes on working after the refusal.
+    EXPECT_TRUE(store.saveBatch({punch(1, 8)}));
+}
