@@ -116,7 +116,8 @@ StatRunResult RunStatistics(const StatRunInput& sourceInput, const StatProgress&
     const qint64 dayCount = qint64(result.Calendar.size());
 
     // Punches grouped by employee in time order (a stable sort keeps equal times as given).
-    std::vector<StatPunch> punches = sourceInput.Punches;
+    const std::vector<StatPunch>* punchList = &sourceInput.Punches;
+    std::vector<StatPunch> sortedPunches;
     const auto punchOrder = [](const StatPunch& a, const StatPunch& b) {
         if (a.Userid != b.Userid)
             return a.Userid < b.Userid;
@@ -128,6 +129,7 @@ StatRunResult RunStatistics(const StatRunInput& sourceInput, const StatProgress&
     // put in that order first.
     QHash<int, Range> punchRanges;
     const auto groupPunches = [&] {
+        const std::vector<StatPunch>& punches = *punchList;
         punchRanges.clear();
         for (size_t i = 0; i < punches.size();) {
             size_t j = i + 1;
@@ -144,9 +146,12 @@ StatRunResult RunStatistics(const StatRunInput& sourceInput, const StatProgress&
         return true;
     };
     if (!groupPunches()) {
-        std::stable_sort(punches.begin(), punches.end(), punchOrder);
+        sortedPunches = sourceInput.Punches;
+        std::stable_sort(sortedPunches.begin(), sortedPunches.end(), punchOrder);
+        punchList = &sortedPunches;
         groupPunches();
     }
+    const std::vector<StatPunch>& punches = *punchList;
 
     QHash<int, std::vector<const LeaveEntry*>> leavesOf;
     for (const LeaveEntry& leave : sourceInput.Leaves)

@@ -21,9 +21,9 @@ struct StatEmployee {
 
 // One punch: the employee, the day (Julian day number) and the seconds after midnight.
 struct StatPunch {
-    int Userid = 0;
-    qint64 Day = 0;
-    int Seconds = 0;
+    qint32 Userid = 0;
+    qint32 Day = 0;
+    qint32 Seconds = 0;
 };
 
 // Everything the statistics run reads.

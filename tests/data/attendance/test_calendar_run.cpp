@@ -11,7 +11,7 @@ namespace {
 
 StatPunch punch(int userid, const QDate& day, const QString& time)
 {
-    return StatPunch{userid, day.toJulianDay(), TimeTextSeconds(time)};
+    return StatPunch{userid, qint32(day.toJulianDay()), TimeTextSeconds(time)};
 }
 
 StatRunInput monthInput()
@@ -222,4 +222,50 @@ TEST(ResultCsv, WritesTitleAndRowsQuotingWhereNeeded)
     EXPECT_EQ(lines[1], "\"Sales, east\",7,Ann,2024-03-04 08:00:00,2024-03-04 17:00:00,Leave,\"a \"\"b\"\"\"");
     EXPECT_EQ(ResultCsv::lines(1, res, {}).size(), 1);
     EXPECT_EQ(ResultCsv::lines(2, res, {}).at(0).count(QLatin1Char(',')), 13);
+}
+
+TEST(StatRun, EmployeesSharingAnIdInterleaveTheirDaysByDate)
+{
+    StatRunInput in = monthInput();
+    in.LastDay = in.FirstDay.addDays(1);
+    in.Employees = {{5, "first", "Dept"}, {5, "second", "dept"}, {2, "other", "Dept"}};
+    const StatRunResult res = RunStatistics(in);
+    ASSERT_EQ(res.Days.size(), 6u);
+    const char* names[] = {"other", "other", "first", "second", "first", "second"};
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(res.Days[i].UName, names[i]) << i;
+    EXPECT_EQ(res.Days[3].Day, day0());
+    EXPECT_EQ(res.Stats[1].Uname, "first");
+    EXPECT_EQ(res.Stats[2].Uname, "second");
+}
+
+TEST(MemTables, SortOrders)
+{
+    std::vector<MemAbnor> leaves(4);
+    const char* depts[] = {"b", "A", "a", "A"};
+    const int codes[] = {1, 9, 3, 9};
+    const qint64 begins[] = {5, 7, 1, 2};
+    for (size_t i = 0; i < 4; ++i) {
+        leaves[i].Lsh = int(i + 1);
+        leaves[i].Udept = depts[i];
+        leaves[i].Ucode = codes[i];
+        leaves[i].BeginKey = begins[i];
+    }
+    SortMemAbnor(leaves);
+    const int lsh[] = {3, 4, 2, 1};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(leaves[i].Lsh, lsh[i]) << i;
+
+    std::vector<MemStat> stats(3);
+    const char* statDepts[] = {"Zeta", "alpha", "Alpha"};
+    const int statCodes[] = {1, 2, 2};
+    for (size_t i = 0; i < 3; ++i) {
+        stats[i].Lsh = int(i + 1);
+        stats[i].Udept = statDepts[i];
+        stats[i].Ucode = statCodes[i];
+    }
+    SortMemStat(stats);
+    EXPECT_EQ(stats[0].Lsh, 2); // equal keys keep their order
+    EXPECT_EQ(stats[1].Lsh, 3);
+    EXPECT_EQ(stats[2].Lsh, 1);
 }

@@ -3,9 +3,12 @@
 #include "DateText.h"
 
 #include <QElapsedTimer>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -74,52 +77,126 @@ bool loadEmployees(QSqlDatabase& db, const StatRunRequest& request, StatRunInput
     return true;
 }
 
-bool loadPunches(QSqlDatabase& db, const StatRunRequest& request, StatRunInput& input, QString* error)
+QString punchSql(const StatRunRequest& request, const QString& firstParam, const QString& lastParam,
+                 const QString& keyParam)
 {
     // Employee by employee through the (Userid, CheckTime) key: only the period's rows of the
     // chosen employees are read, however many years the table holds, and nothing but the key.
     // (SQLite keeps the tables of a CROSS JOIN in the order written.)
-    // SQLite hands the time over as a number, which spares a text per row.
-    const bool sqlite = db.driverName().startsWith(QLatin1String("QSQLITE"));
-    QString sql = QStringLiteral("SELECT c.Userid, %1 FROM Userinfo u CROSS JOIN Checkinout c "
-                                 "WHERE c.Userid = u.Userid AND c.CheckTime BETWEEN :Rq1 AND :Rq2")
-                      .arg(sqlite ? QStringLiteral("CAST(strftime('%s', c.CheckTime) AS INTEGER)")
-                                  : QStringLiteral("c.CheckTime"));
+    QString sql = QStringLiteral("SELECT c.Userid, c.CheckTime FROM Userinfo u CROSS JOIN Checkinout c "
+                                 "WHERE c.Userid = u.Userid AND c.CheckTime BETWEEN %1 AND %2")
+                      .arg(firstParam, lastParam);
     if (request.Userid)
-        sql += QStringLiteral(" AND u.Userid = :Userid");
+        sql += QStringLiteral(" AND u.Userid = ") + keyParam;
     else if (request.Deptid)
-        sql += QStringLiteral(" AND u.Deptid = :Deptid");
+        sql += QStringLiteral(" AND u.Deptid = ") + keyParam;
+    return sql;
+}
+
+void reservePunches(const StatRunRequest& request, StatRunInput& input)
+{
+    // About four punches a day per employee.
+    const size_t days = size_t(request.FirstDay.daysTo(request.LastDay) + 1);
+    input.Punches.reserve(qMin<size_t>(input.Employees.size() * days * 4, size_t(50'000'000)));
+}
+
+// "yyyy-MM-dd HH:mm:ss" in UTF-8 bytes.
+bool parseUtf8Time(const unsigned char* p, int size, qint64& julianDay, int& seconds)
+{
+    if (size < 19 || p[4] != '-' || p[7] != '-' || p[13] != ':' || p[16] != ':')
+        return false;
+    auto num = [&](int at, int count) {
+        int v = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return -1;
+            v = v * 10 + (p[i] - '0');
+        }
+        return v;
+    };
+    const int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2), s = num(17, 2);
+    if (y < 0 || mo < 0 || d < 0 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+        return false;
+    DayCache& c = lastDay;
+    if (c.y != y || c.m != mo || c.d != d) {
+        const QDate date(y, mo, d);
+        if (!date.isValid())
+            return false;
+        c = DayCache{y, mo, d, date.toJulianDay()};
+    }
+    julianDay = c.jd;
+    seconds = h * 3600 + mi * 60 + s;
+    return true;
+}
+
+// SQLite straight through its own interface: the rows are the bulk of a run's reading and
+// the query layer's per-row values cost more than the reading itself.
+bool loadPunchesSqlite(sqlite3* handle, const StatRunRequest& request, StatRunInput& input, QString* error)
+{
+    const QByteArray sql = punchSql(request, "?1", "?2", "?3").toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(handle));
+        return false;
+    }
+    const QByteArray first = DateText::dayStart(request.FirstDay).toUtf8();
+    const QByteArray last = DateText::dayEnd(request.LastDay).toUtf8();
+    sqlite3_bind_text(stmt, 1, first.constData(), int(first.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 2, last.constData(), int(last.size()), SQLITE_TRANSIENT);
+    if (request.Userid)
+        sqlite3_bind_int64(stmt, 3, *request.Userid);
+    else if (request.Deptid)
+        sqlite3_bind_int64(stmt, 3, *request.Deptid);
+    reservePunches(request, input);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        qint64 day = 0;
+        int seconds = 0;
+        const unsigned char* text = sqlite3_column_text(stmt, 1);
+        if (text && parseUtf8Time(text, sqlite3_column_bytes(stmt, 1), day, seconds))
+            input.Punches.push_back(StatPunch{qint32(sqlite3_column_int64(stmt, 0)), qint32(day), seconds});
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok && error)
+        *error = QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    if (!db.driverName().startsWith(QLatin1String("QSQLITE")) || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+bool loadPunches(QSqlDatabase& db, const StatRunRequest& request, StatRunInput& input, QString* error)
+{
+    if (sqlite3* handle = sqliteHandle(db))
+        return loadPunchesSqlite(handle, request, input, error);
+
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
+    if (!query.prepare(punchSql(request, ":Rq1", ":Rq2", ":Key")))
         return fail(query, error);
     query.bindValue(QStringLiteral(":Rq1"), DateText::dayStart(request.FirstDay));
     query.bindValue(QStringLiteral(":Rq2"), DateText::dayEnd(request.LastDay));
     if (request.Userid)
-        query.bindValue(QStringLiteral(":Userid"), *request.Userid);
+        query.bindValue(QStringLiteral(":Key"), *request.Userid);
     else if (request.Deptid)
-        query.bindValue(QStringLiteral(":Deptid"), *request.Deptid);
+        query.bindValue(QStringLiteral(":Key"), *request.Deptid);
     if (!query.exec())
         return fail(query, error);
-    // About four punches a day per employee.
-    input.Punches.reserve(qMin<size_t>(input.Employees.size() * size_t(request.FirstDay.daysTo(request.LastDay) + 1) * 4,
-                                       size_t(50'000'000)));
-    constexpr qint64 kUnixEpochJulianDay = 2440588;
+    reservePunches(request, input);
     while (query.next()) {
-        StatPunch punch;
-        punch.Userid = int(query.value(0).toLongLong());
-        const QVariant time = query.value(1);
-        if (sqlite) {
-            if (time.isNull())
-                continue;
-            const qint64 unix = time.toLongLong();
-            const qint64 days = unix >= 0 ? unix / 86400 : -((-unix + 86399) / 86400);
-            punch.Day = kUnixEpochJulianDay + days;
-            punch.Seconds = int(unix - days * 86400);
-            input.Punches.push_back(punch);
-        } else if (ParsePunchTime(time, punch.Day, punch.Seconds)) {
-            input.Punches.push_back(punch);
-        }
+        qint64 day = 0;
+        int seconds = 0;
+        if (ParsePunchTime(query.value(1), day, seconds))
+            input.Punches.push_back(StatPunch{query.value(0).toInt(), qint32(day), seconds});
     }
     return true;
 }
