@@ -326,12 +326,15 @@ void FrmMain::FormShow()
 
     // Default choices and dates of the Abnormal page, and its holiday list.
     m_abnormal->FormShowDefaults();
+    // The report page's period: today to today.
+    m_report->FormShowDefaults();
 
     // The search placeholder, the department tree with its lists, and the employee list.
     m_employee->showSearchPlaceholder();
     m_employee->LoadDeptTree();
     m_employee->DeptListClick();
     m_abnormal->M_DeptChange();
+    m_report->M_DeptRptChange();
 
     // The terminal list, before the terminal server and the connection test.
     m_clock->LoadTerminalList();

@@ -1,0 +1,114 @@
+#include "ReportPrinter.h"
+
+#include "ReplaceFile.h"
+
+#include <QAction>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolBar>
+
+namespace ReportPrinter {
+
+namespace {
+
+// Latin text in DejaVu; Chinese language files need a CJK face, which fontconfig falls back to.
+QFont reportFont(const LayoutCell& cell)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    f.setPointSizeF(cell.pointSize);
+    f.setBold(cell.bold);
+    return f;
+}
+
+} // namespace
+
+void setUpPrinter(QPrinter& printer)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+}
+
+void paintPage(QPainter& painter, const LayoutPage& page, double pixelsPerMm)
+{
+    const double pad = 0.8 * pixelsPerMm;
+    QPen framePen(Qt::black);
+    framePen.setWidthF(qMax(1.0, 0.2 * pixelsPerMm));
+    for (const LayoutCell& cell : page.cells) {
+        const QRectF r(cell.rect.x() * pixelsPerMm, cell.rect.y() * pixelsPerMm, cell.rect.width() * pixelsPerMm,
+                       cell.rect.height() * pixelsPerMm);
+        if (cell.redFill)
+            painter.fillRect(r, Qt::red);
+        if (cell.frame) {
+            painter.setPen(framePen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(r);
+        }
+        if (cell.text.isEmpty())
+            continue;
+        painter.setPen(Qt::black);
+        painter.setFont(reportFont(cell));
+        painter.drawText(r.adjusted(pad, 0, -pad, 0), int(cell.align) | Qt::TextWordWrap, cell.text);
+    }
+}
+
+bool paint(QPrinter& printer, const ReportLayout& layout)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double pixelsPerMm = printer.resolution() / 25.4;
+    for (size_t i = 0; i < layout.pages.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        paintPage(painter, layout.pages[i], pixelsPerMm);
+    }
+    return painter.end();
+}
+
+bool writePdf(const ReportLayout& layout, const QString& fileName, QString* error)
+{
+    return ReplaceFileWith(
+        fileName,
+        [&](const QString& temp, QString* e) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(temp);
+            setUpPrinter(printer);
+            if (!paint(printer, layout)) {
+                *e = QStringLiteral("Cannot write the file.");
+                return false;
+            }
+            return true;
+        },
+        error);
+}
+
+QPrintPreviewDialog* createPreview(QPrinter& printer, std::shared_ptr<const ReportLayout> layout, QWidget* parent,
+                                   const QString& savePdfText, std::function<QString()> choosePdf,
+                                   std::function<void(const QString&)> failed)
+{
+    setUpPrinter(printer);
+    auto* dialog = new QPrintPreviewDialog(&printer, parent);
+    dialog->setObjectName(QStringLiteral("ReportPreview"));
+    dialog->resize(900, 700);
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [layout](QPrinter* p) { paint(*p, *layout); });
+    if (auto* bar = dialog->findChild<QToolBar*>()) {
+        bar->addSeparator();
+        QAction* save = bar->addAction(savePdfText);
+        save->setObjectName(QStringLiteral("SavePdf"));
+        QObject::connect(save, &QAction::triggered, dialog, [layout, choosePdf, failed] {
+            const QString name = choosePdf ? choosePdf() : QString();
+            if (name.isEmpty())
+                return;
+            QString error;
+            if (!writePdf(*layout, name, &error) && failed)
+                failed(error);
+        });
+    }
+    return dialog;
+}
+
+} // namespace ReportPrinter
