@@ -21,8 +21,10 @@ TEST_P(DepartmentsTest, NewNamesFillTheFirstGapWithoutRegardToCase)
 TEST_P(DepartmentsTest, AllNewNamesTakenGivesNone)
 {
     Departments depts(db());
+    ASSERT_TRUE(db().transaction());
     for (int n = 1; n <= Departments::kMaxNewNames; ++n)
         exec("INSERT INTO Dept (DeptName) VALUES (?)", {QStringLiteral("D%1").arg(n)});
+    ASSERT_TRUE(db().commit());
     EXPECT_EQ(depts.freeNewName("D"), QString());
 }
 
