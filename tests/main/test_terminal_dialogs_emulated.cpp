@@ -108,6 +108,29 @@ TEST_F(TerminalDialogTest, InformationFailuresAreReportedAndMarkTheTerminalOffli
     EXPECT_FALSE(page->entry(0).online()); // the last failure marks it offline again
 }
 
+TEST_F(TerminalDialogTest, FirmwareAndModelAreReadOnceAndKeptInTheEntry)
+{
+    emulator.updateState([](TerminalState& s) {
+        s.deviceInfo = QByteArray("V2.05", 5) + QByteArray(11, '\0');
+        s.model = "TS-900";
+    });
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(page->GetFirmwareVersionCached(0, 5));
+        ASSERT_TRUE(page->GetTerminalModelCached(0, 5));
+        EXPECT_EQ(requests(), 2) << "round " << round;
+    }
+    EXPECT_EQ(page->entry(0).subItem(TerminalEntry::siFirmware), QStringLiteral("V2.05") + QString(5, QChar(0)));
+    EXPECT_EQ(page->entry(0).subItem(TerminalEntry::siModel), "TS-900");
+    EXPECT_TRUE(page->link().CurrentTerminal.WideNames);
+    EXPECT_EQ(page->link().CurrentTerminal.Model, "TS-900");
+
+    // A failed first read leaves the cache empty.
+    page->setSubItem(0, TerminalEntry::siFirmware, QString());
+    emulator.setPersistentFault(SimFault::NonZeroAck);
+    EXPECT_FALSE(page->GetFirmwareVersionCached(0, 5));
+    EXPECT_TRUE(page->entry(0).subItem(TerminalEntry::siFirmware).isEmpty());
+}
+
 class NetDialogTest : public TerminalDialogTest
 {
 protected:

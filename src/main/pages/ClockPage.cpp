@@ -8,6 +8,7 @@
 #include "SgIoDevice.h"
 #include "TerminalForm.h"
 #include "TerminalLink.h"
+#include "TerminalOperations.h"
 #include "TerminalRegistry.h"
 #include "DataModule.h"
 #include "dialogs/FrmNew.h"
@@ -205,6 +206,24 @@ int ClockPage::firstCheckedRow() const
 void ClockPage::LoadCurrentTerminal(int row)
 {
     ::LoadCurrentTerminal(entry(row), m_link->CurrentTerminal);
+}
+
+bool ClockPage::GetFirmwareVersionCached(int row, std::uint64_t terminalId)
+{
+    QString firmware = entry(row).subItem(TerminalEntry::siFirmware);
+    if (!::GetFirmwareVersionCached(*m_link, firmware, terminalId))
+        return false;
+    setSubItem(row, TerminalEntry::siFirmware, firmware);
+    return true;
+}
+
+bool ClockPage::GetTerminalModelCached(int row, std::uint64_t terminalId)
+{
+    QString model = entry(row).subItem(TerminalEntry::siModel);
+    if (!::GetTerminalModelCached(*m_link, model, terminalId))
+        return false;
+    setSubItem(row, TerminalEntry::siModel, model);
+    return true;
 }
 
 void ClockPage::addMemoLine(const QString& text)

@@ -52,6 +52,11 @@ public:
     void setSubItem(int row, TerminalEntry::SubItem subItem, const QString& text);
     void markOnline(int row, bool online);
 
+    // The entry's firmware and model texts: read from the terminal once, then kept in the entry.
+    // The firmware read also sets the current terminal's wide-name flag.
+    bool GetFirmwareVersionCached(int row, std::uint64_t terminalId);
+    bool GetTerminalModelCached(int row, std::uint64_t terminalId);
+
     // "[hh:mm:ss]" + text into the progress memo.
     void addMemoLine(const QString& text);
     // A dialog's failure: memo line with the current terminal's caption, the notice, the entry
