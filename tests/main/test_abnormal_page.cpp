@@ -217,19 +217,6 @@ TEST_F(AbnormalPageTest, PunchForAllAsksAndCancelInsertsNothing)
     EXPECT_EQ(ids(page()->dayRecords()), (QList<int>{1, 2}));
 }
 
-// The rules' first on-duty and off-duty times, where the window holds the rules record.
-template <typename Window>
-bool setRuleTimes(Window& w, const QString& onDuty, const QString& offDuty)
-{
-    if constexpr (requires { w.SysParams.Intime1; w.SysParams.OutTime1; }) {
-        w.SysParams.Intime1 = onDuty;
-        w.SysParams.OutTime1 = offDuty;
-        return true;
-    } else {
-        return false;
-    }
-}
-
 TEST_F(AbnormalPageTest, PunchTypeSetsItsDefaultTime)
 {
     auto* type = find<QComboBox>("M_Type");
@@ -245,13 +232,29 @@ TEST_F(AbnormalPageTest, PunchTypeSetsItsDefaultTime)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offDuty);
-        if (!setRuleTimes(*window, c.onDuty, c.offDuty) && *c.onDuty)
-            continue; // no rules record in this window: only the built-in times apply
+        window->SysParams.Intime1 = c.onDuty;
+        window->SysParams.OutTime1 = c.offDuty;
         choose(type, 1);
         EXPECT_EQ(time->time(), c.offTime);
         choose(type, 0);
         EXPECT_EQ(time->time(), c.onTime);
     }
+}
+
+TEST_F(AbnormalPageTest, FirstShowTakesTheOnDutyTimeWhenTheRulesHaveOne)
+{
+    auto* time = find<QTimeEdit>("M_Time");
+    time->setTime(QTime(11, 11));
+    window->SysParams.Intime1 = "";
+    page()->FormShowDefaults();
+    EXPECT_EQ(time->time(), QTime(11, 11));
+    window->SysParams.Intime1 = "08:30";
+    page()->FormShowDefaults();
+    EXPECT_EQ(time->time(), QTime(8, 30));
+    EXPECT_EQ(find<QDateEdit>("M_Date")->date(), QDate(2024, 3, 5));
+    EXPECT_EQ(find<QComboBox>("M_Type")->currentIndex(), 0);
+    EXPECT_EQ(find<QComboBox>("L_Type")->currentIndex(), 0);
+    EXPECT_EQ(aType->currentIndex(), 0);
 }
 
 TEST_F(AbnormalPageTest, DeleteButtonFollowsSelectionAndDeletesAfterOk)

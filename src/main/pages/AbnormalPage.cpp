@@ -110,7 +110,7 @@ void AbnormalPage::M_DeptChange()
 {
     const QSignalBlocker block(m_user);
     m_user->clear();
-    m_user->addItem(m_main.settings().allText.isEmpty() ? QStringLiteral("All") : m_main.settings().allText);
+    m_user->addItem(m_main.SysParams.AllText.isEmpty() ? QStringLiteral("All") : m_main.SysParams.AllText);
     QList<EmployeeChoices::Employee> employees;
     if (m_dept->currentIndex() > 0) {
         const int deptId = EmployeeChoices::deptIdByName(m_main.dm().db(), m_dept->currentText());
@@ -178,7 +178,7 @@ void AbnormalPage::refreshTexts()
 {
     RecordTexts texts;
     texts.language = m_main.language();
-    texts.company = m_main.settings().company;
+    texts.company = m_main.SysParams.Company;
     if (!m_main.formats().dateFmt.isEmpty()) {
         texts.dateFormat = m_main.formats().dateFmt;
         texts.dateTimeFormat = m_main.formats().dateTimeFmt;

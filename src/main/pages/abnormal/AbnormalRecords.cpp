@@ -15,20 +15,6 @@
 
 using namespace AbnormalControls;
 
-namespace {
-
-// The rules' time texts, once the window holds the rules record.
-template <typename Window>
-QString ruleTime(const Window& w, bool onDuty)
-{
-    if constexpr (requires { w.SysParams.Intime1; w.SysParams.OutTime1; })
-        return onDuty ? w.SysParams.Intime1 : w.SysParams.OutTime1;
-    else
-        return {};
-}
-
-} // namespace
-
 void AbnormalPage::buildRecordsPanel(QWidget* panel)
 {
     label(panel, "L_TypeTitle", "Status", QRect(10, 10, 50, 22));
@@ -52,12 +38,12 @@ void AbnormalPage::buildRecordsPanel(QWidget* panel)
 
 QString AbnormalPage::ruleOnDutyTime() const
 {
-    return ruleTime(m_main, true);
+    return m_main.SysParams.Intime1;
 }
 
 QString AbnormalPage::ruleOffDutyTime() const
 {
-    return ruleTime(m_main, false);
+    return m_main.SysParams.OutTime1;
 }
 
 void AbnormalPage::OpenDayRecords()
