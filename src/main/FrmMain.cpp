@@ -15,6 +15,7 @@
 #include "pages/HomePage.h"
 #include "pages/ReportPage.h"
 #include "pages/SettingPage.h"
+#include "pages/clock/OperationPanel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -184,6 +185,7 @@ void FrmMain::buildWindow()
     m_abnormal = new AbnormalPage(*this, m_panels[AbnormalPageIndex]);
     m_report = new ReportPage(*this, m_panels[ReportPageIndex]);
     m_setting = new SettingPage(*this, m_panels[SettingPageIndex]);
+    m_operations = new OperationPanel(*this, *m_clock);
 
     // Key preview: the window sees every key before the focused control.
     qApp->installEventFilter(this);
@@ -225,11 +227,21 @@ bool FrmMain::question(const QString& text)
     return m_services.prompts ? m_services.prompts->question(FMsgCaption2, text) : false;
 }
 
+void FrmMain::copySettingsTexts()
+{
+    SysParams.Company = m_settings.company;
+    SysParams.AllText = m_settings.allText;
+    SysParams.NewDeptText = m_settings.newDeptText;
+    SysParams.NameText = m_settings.nameText;
+    SysParams.EnableLog = m_settings.enableLog;
+}
+
 void FrmMain::applyLanguage()
 {
     m_lang.setLanguage(FLanguage);
     m_settings.language = FLanguage;
     LoadLanguageSettings(appDir(), m_settings);
+    copySettingsTexts();
     FMsgCaption1 = m_settings.msgCaption1;
     FMsgCaption2 = m_settings.msgCaption2;
     ApplyLanguage(this, m_lang, m_settings.fontSet);
@@ -260,6 +272,7 @@ bool FrmMain::FormCreate()
     m_lang.setLanguage(FLanguage);
     FMsgCaption1 = m_settings.msgCaption1;
     FMsgCaption2 = m_settings.msgCaption2;
+    copySettingsTexts();
 
     QApplication::setApplicationDisplayName(QString());
     ApplyLanguage(this, m_lang, m_settings.fontSet);
@@ -324,6 +337,9 @@ void FrmMain::FormShow()
     Timer1->start();
     m_stack->setCurrentIndex(HomePageIndex);
 
+    // The rules, before anything that reads them.
+    m_setting->LoadAttendanceRules();
+
     // Default choices and dates of the Abnormal page, and its holiday list.
     m_abnormal->FormShowDefaults();
     // The report page's period: today to today.
@@ -336,19 +352,28 @@ void FrmMain::FormShow()
     m_abnormal->M_DeptChange();
     m_report->M_DeptRptChange();
 
+    // The rules page shows the rules once; later visits keep what the user left there.
+    m_setting->fillFromRules();
+
     // The terminal list, before the terminal server and the connection test.
     m_clock->LoadTerminalList();
+    // The server for terminals in client mode, then every terminal tested and its clock set.
+    m_operations->startServer();
+    m_operations->TestAllTerminals();
 
     Flash->setInfo(text(QStringLiteral("Resource"), QStringLiteral("ProcessInfo2"), QStringLiteral("Loading fingerprints ...")));
     // (the template library load drives the splash's gauge here)
     Flash = nullptr;
     splash.reset();
+
+    // The timed download of new records.
+    Timer2->start();
 }
 
 void FrmMain::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    if (FBusy)
+    if (FBusy || FAutoBusy)
         return;
     if (!question(text(QStringLiteral("Resource"), QStringLiteral("ExitSystem"), QStringLiteral("Are you sure to exit?"))))
         return;
@@ -356,6 +381,7 @@ void FrmMain::closeEvent(QCloseEvent* event)
     Timer1->stop();
     delete ClockPopup;
     ClockPopup = nullptr;
+    m_operations->stopServer();
     event->accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppSettings.h"
+#include "AttendanceRules.h"
 #include "DateTimeFormats.h"
 #include "LanguageFile.h"
 #include "MainServices.h"
@@ -25,6 +26,7 @@ class ClockPage;
 class AbnormalPage;
 class ReportPage;
 class SettingPage;
+class OperationPanel;
 
 // The main window: six pages behind a navigation bar, the clock timer and the timed download's
 // timer, and the state the pages share.
@@ -68,10 +70,15 @@ public:
     AbnormalPage* abnormalPage() const { return m_abnormal; }
     ReportPage* reportPage() const { return m_report; }
     SettingPage* settingPage() const { return m_setting; }
+    OperationPanel* operations() const { return m_operations; }
     QWidget* panel(int page) const { return m_panels.at(page); }
 
     // Re-reads the language-dependent settings and re-applies the texts to this window.
     void applyLanguage();
+
+    // The rules and the fixed texts every page reads (company, "all", new department, search
+    // placeholder, EnableLog); the rules part is loaded from table BaseSet at the first show.
+    TBasePar SysParams;
 
     // State read by the pages.
     bool FBusy = false;          // an interactive long job runs
@@ -115,6 +122,7 @@ protected:
 
 private:
     void buildWindow();
+    void copySettingsTexts();
     void setButtonImage(int page, int image);
     void FormKeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
     void Timer1Timer();
@@ -142,4 +150,5 @@ private:
     AbnormalPage* m_abnormal = nullptr;
     ReportPage* m_report = nullptr;
     SettingPage* m_setting = nullptr;
+    OperationPanel* m_operations = nullptr;
 };
