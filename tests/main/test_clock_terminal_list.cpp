@@ -133,6 +133,8 @@ TEST_F(ClockListTest, AddedTerminalIsStoredAndAppendedTickedAndOffline)
     drive = [](FrmNew& d) {
         EXPECT_EQ(d.E_ID->text(), "1");
         EXPECT_EQ(d.windowTitle(), "Terminal management");
+        // The language file's hints replace the built-in ones.
+        EXPECT_TRUE(d.RB2->toolTip().startsWith("The terminal's network settings must select server mode"));
         d.RB2->click(); // an unregistered number gets the default address
         EXPECT_EQ(d.E_IP->text(), "192.168.0.218");
         fill(d, "1", "0042", "Gate", d.RB2, "10.1.1.9");
