@@ -29,7 +29,11 @@ public:
         lastDay = day.Day == endDate;
         beginHM = leave.BeginTime.time().hour() * 60 + leave.BeginTime.time().minute();
         endHM = leave.EndTime.time().hour() * 60 + leave.EndTime.time().minute();
-        fullSpan = HoursOfSeconds(leave.BeginTime.secsTo(leave.EndTime));
+        // Wall-clock fields, so no daylight-saving shift enters the span.
+        const int beginSeconds = leave.BeginTime.time().msecsSinceStartOfDay() / 1000;
+        const int endSeconds = leave.EndTime.time().msecsSinceStartOfDay() / 1000;
+        const qint64 seconds = beginDate.daysTo(endDate) * 86400 + endSeconds - beginSeconds;
+        fullSpan = HoursOfSeconds(seconds);
         wdl = EffectiveWorkDayLong(r.WorkDayLong);
         on1 = minutes(d.Duty.on1);
         off1 = minutes(d.Duty.off1);

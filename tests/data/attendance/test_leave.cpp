@@ -11,7 +11,7 @@ namespace {
 
 struct Expect {
     double leaveTime = 0, gc = 0, qj = 0;
-    QString leaveClass;
+    QString leaveClass = QString();
     double work = 0, absentTime = 0, absentDays = 0, actualDays = 0;
     int late = 0, early = 0, over = 0, lateTimes = 0, earlyTimes = 0;
     // totals
