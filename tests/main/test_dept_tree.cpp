@@ -131,6 +131,7 @@ TEST_F(DeptTree, RenamingTheRootWritesTheCompanySetting)
     EXPECT_EQ(tree->topLevelItem(0)->text(0), "Acme & Sons");
     expectListsMirrorTree();
     EXPECT_EQ(LoadSettings(appDir.path()).company, "Acme & Sons");
+    EXPECT_EQ(window->SysParams.Company, "Acme & Sons");
     EXPECT_EQ(deptNames(), QStringList({"Sales"}));
     // The company cannot take a department's name.
     typeName(tree->topLevelItem(0), "sales");

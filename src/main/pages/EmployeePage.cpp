@@ -221,7 +221,7 @@ void EmployeePage::pageSelected()
 
 void EmployeePage::showSearchPlaceholder()
 {
-    m_placeholder = m_main.settings().nameText;
+    m_placeholder = m_main.SysParams.NameText;
     m_search->setText(m_placeholder);
     setTextColour(m_search, kPlaceholderColour);
 }

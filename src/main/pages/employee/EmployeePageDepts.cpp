@@ -81,7 +81,7 @@ int EmployeePage::positionOfDept(int deptId) const
 
 QString EmployeePage::companyName() const
 {
-    return m_main.settings().company;
+    return m_main.SysParams.Company;
 }
 
 void EmployeePage::LoadDeptTree()
@@ -169,6 +169,7 @@ void EmployeePage::DeptListEdited(QTreeWidgetItem* item, QString text)
         }
     } else {
         m_main.settings().company = text;
+        m_main.SysParams.Company = text;
         m_model->setCompanyName(text);
         if (!WriteSetting(m_main.appDir(), QStringLiteral("Company"), text))
             reportError(QStringLiteral("Cannot write the settings file %1.").arg(SettingsFilePath(m_main.appDir())));
@@ -185,7 +186,7 @@ void EmployeePage::DeptListEdited(QTreeWidgetItem* item, QString text)
 void EmployeePage::D_AddClick()
 {
     Departments depts(m_main.dm().db());
-    const QString name = depts.freeNewName(m_main.settings().newDeptText);
+    const QString name = depts.freeNewName(m_main.SysParams.NewDeptText);
     if (name.isEmpty())
         return; // every generated name is taken
     const int id = depts.add(name);
