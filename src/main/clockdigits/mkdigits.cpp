@@ -43,11 +43,10 @@ QImage digitImage(int digit, int width, int height)
         segment({l + gap, mid}, {r - gap, mid}, t),          // g
     };
     p.setPen(Qt::NoPen);
-    for (int s = 0; s < 7; ++s) {
-        const bool lit = kSegments[digit] & (1 << s);
-        p.setBrush(lit ? QColor(255, 255, 255) : QColor(255, 255, 255, width > 20 ? 28 : 0));
-        p.drawPolygon(segs[s]);
-    }
+    p.setBrush(Qt::white);
+    for (int s = 0; s < 7; ++s)
+        if (kSegments[digit] & (1 << s))
+            p.drawPolygon(segs[s]);
     return image;
 }
 

@@ -102,6 +102,7 @@ void FrmLogin::buildWindow()
     E_PWD->setObjectName(QStringLiteral("E_PWD"));
     E_PWD->setGeometry(150, 136, 220, 24);
     E_PWD->setEchoMode(QLineEdit::Password);
+    E_PWD->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*" per character
     E_Language = new QComboBox(this);
     E_Language->setObjectName(QStringLiteral("E_Language"));
     E_Language->setGeometry(150, 172, 220, 24);

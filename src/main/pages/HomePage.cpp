@@ -68,6 +68,24 @@ QPixmap arrowPixmap()
     return pm;
 }
 
+// The bottom line's icons: everyone, and those who clocked today.
+QPixmap statusIcon(bool passed)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2B, 0x5F, 0x8C));
+    p.drawEllipse(QRectF(5, 1, 6, 6));
+    p.drawRoundedRect(QRectF(2, 8, 12, 7), 3, 3);
+    if (passed) {
+        p.setPen(QPen(QColor(0x1E, 0x9E, 0x3C), 2.2));
+        p.drawPolyline(QPolygonF({QPointF(7, 11), QPointF(10, 14), QPointF(15, 6)}));
+    }
+    return pm;
+}
+
 } // namespace
 
 HomePage::HomePage(FrmMain& main, QWidget* panel) : QObject(panel), m_main(main), m_panel(panel)
@@ -146,8 +164,15 @@ void HomePage::buildPage()
 
     // The window's own labels that this page fills: the built-in texts come first, so a
     // language file without their keys keeps showing them.
-    if (QLabel* welcome = mainLabel("L_Welcome"))
+    if (QLabel* welcome = mainLabel("L_Welcome")) {
         welcome->setText(kWelcome);
+        // Room for a name, the greeting, the version and the date and time.
+        welcome->setGeometry(200, 4, 696, 22);
+    }
+    if (QLabel* icon = mainLabel("Image14"))
+        icon->setPixmap(statusIcon(false));
+    if (QLabel* icon = mainLabel("Image15"))
+        icon->setPixmap(statusIcon(true));
     m_help = mainLabel("L_Help");
     m_new = mainLabel("L_New");
     if (m_help)
