@@ -1,4 +1,6 @@
+#include "Database.h"
 #include "LanguageFile.h"
+#include "PgCluster.h"
 #include "RulesStore.h"
 #include "Schema.h"
 #include "StatInputLoader.h"
@@ -6,6 +8,7 @@
 #include "TempAppDir.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -13,31 +16,50 @@
 
 namespace {
 
-class AttendanceStore : public ::testing::Test
+enum class Engine { Sqlite, Postgres };
+
+// A blank database on either engine.
+class AttendanceStore : public ::testing::TestWithParam<Engine>
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        db = QSqlDatabase::addDatabase("QSQLITE", "att-store");
-        db.setDatabaseName(dir.file("Chronex.db"));
-        ASSERT_TRUE(db.open());
-        QString error;
-        ASSERT_TRUE(Schema::createMissingTables(db, &error)) << error.toStdString();
+        if (GetParam() == Engine::Sqlite) {
+            ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
+            ASSERT_TRUE(database.open(QString(), dir.path())) << database.lastError().toStdString();
+        } else {
+            PgCluster& pg = PgCluster::shared();
+            if (!pg.isRunning()) {
+                if (qEnvironmentVariableIsSet("CI"))
+                    FAIL() << "PostgreSQL is needed in CI: " << pg.error().toStdString();
+                GTEST_SKIP() << pg.error().toStdString();
+            }
+            const QString name = pg.createDatabase();
+            ASSERT_FALSE(name.isEmpty()) << pg.error().toStdString();
+            ASSERT_TRUE(database.open(pg.connectionString(name), dir.path())) << database.lastError().toStdString();
+            QSqlDatabase conn = database.connection();
+            QString error;
+            ASSERT_TRUE(Schema::createMissingTables(conn, &error)) << error.toStdString();
+        }
+        db = database.connection();
     }
     void TearDown() override
     {
-        db.close();
         db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("att-store");
+        database.close();
     }
     void exec(const QString& sql, const QVariantList& values = {})
     {
         QSqlQuery q(db);
+        if (values.isEmpty()) { // statements PostgreSQL will not prepare (DROP TABLE)
+            ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+            return;
+        }
         ASSERT_TRUE(q.prepare(sql)) << sql.toStdString();
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values.at(i));
-        ASSERT_TRUE(q.exec()) << sql.toStdString();
+        ASSERT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
     }
     QVariant value(const QString& sql)
     {
@@ -48,13 +70,17 @@ protected:
     }
 
     TempAppDir dir;
+    Database database{QStringLiteral("att-store")};
     QSqlDatabase db;
     LanguageFile language;
 };
 
+INSTANTIATE_TEST_SUITE_P(Engines, AttendanceStore, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         [](const auto& info) { return info.param == Engine::Sqlite ? "Sqlite" : "Postgres"; });
+
 } // namespace
 
-TEST_F(AttendanceStore, EmptyBaseSetGetsTheDefaultRow)
+TEST_P(AttendanceStore, EmptyBaseSetGetsTheDefaultRow)
 {
     TBasePar rules;
     rules.Company = "Head office";
@@ -73,7 +99,7 @@ TEST_F(AttendanceStore, EmptyBaseSetGetsTheDefaultRow)
     EXPECT_EQ(value("SELECT COUNT(*) FROM BaseSet").toInt(), 1);
 }
 
-TEST_F(AttendanceStore, SaveStoresThePageAndCopiesItIntoTheRules)
+TEST_P(AttendanceStore, SaveStoresThePageAndCopiesItIntoTheRules)
 {
     TBasePar rules;
     ASSERT_TRUE(LoadAttendanceRules(db, rules));
@@ -105,7 +131,7 @@ TEST_F(AttendanceStore, SaveStoresThePageAndCopiesItIntoTheRules)
     EXPECT_EQ(again.WorkDay, "YYYYYYN");
 }
 
-TEST_F(AttendanceStore, RefusedSavesChangeNothing)
+TEST_P(AttendanceStore, RefusedSavesChangeNothing)
 {
     TBasePar rules;
     ASSERT_TRUE(LoadAttendanceRules(db, rules));
@@ -136,7 +162,7 @@ TEST_F(AttendanceStore, RefusedSavesChangeNothing)
     EXPECT_EQ(outcome.message, "Error in parameter setting. Save failed!");
 }
 
-TEST_F(AttendanceStore, LoadsTheRunsInputsAndRunsIt)
+TEST_P(AttendanceStore, LoadsTheRunsInputsAndRunsIt)
 {
     exec("INSERT INTO Dept (Deptid, DeptName) VALUES (5, 'Sales')");
     exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (1, 'Ann', 5), (2, 'Bob', -1), (3, 'Cy', 77), "
