@@ -115,6 +115,12 @@ TEST_F(LoginTest, EveryRefusalGivesTheSameMessageAndTheFieldsKeepWhatWasTyped)
         addEmployee(9, "Cid", "Secret", 1);
         activate(login);
         EXPECT_EQ(login.admins(), FrmLogin::Admins::Present);
+        // Tab order: ID, password, language, Login, Cancel.
+        QWidget* w = in<QLineEdit>(login, "E_ID");
+        for (const char* next : {"E_PWD", "E_Language", "S_OK", "S_Exit"}) {
+            w = w->nextInFocusChain();
+            EXPECT_EQ(w->objectName(), next);
+        }
         EXPECT_FALSE(in<QLineEdit>(login, "E_ID")->isReadOnly());
         EXPECT_EQ(in<QLabel>(login, "L_Info")->text(), QString());
         for (const Try& t : refused) {

@@ -235,6 +235,25 @@ TEST_F(PopupWindowTest, AClickAnywhereClosesTheWindowAtOnce)
     }
 }
 
+TEST_F(PopupWindowTest, InHyperlinkModeTheTextTakesTheHoverFontUnderTheMouse)
+{
+    for (bool hyperlink : {true, false}) {
+        SCOPED_TRACE(hyperlink);
+        if (!hyperlink)
+            popup->Options &= ~PopUp::OptionSet(PopUp::AllowHyperlink);
+        ASSERT_TRUE(popup->ShowPopUp());
+        auto* text = popup->windows().last()->findChild<QLabel*>(QStringLiteral("lblText"));
+        EXPECT_FALSE(text->font().underline());
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(text, &enter);
+        EXPECT_EQ(text->font().underline(), hyperlink);
+        EXPECT_EQ(text->palette().color(QPalette::WindowText) == QColor(Qt::blue), hyperlink);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(text, &leave);
+        EXPECT_FALSE(text->font().underline());
+    }
+}
+
 TEST_F(PopupWindowTest, AClickHandlerMayCloseTheWindowItself)
 {
     QObject::connect(popup.get(), &PopUp::clicked, [](FrmPopUp* w) { w->close(); });
