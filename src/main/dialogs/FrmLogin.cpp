@@ -18,18 +18,19 @@
 #include <QSqlQuery>
 #include <QThread>
 
+struct FrmLogin::Message {
+    const char* key;
+    const char* text;
+};
+
 namespace {
 
 const QString kSection = QStringLiteral("FrmLogin");
 
-struct Message {
-    const char* key;
-    const char* text;
-};
+using Message = FrmLogin::Message;
 constexpr Message kNoAdministrator{"LoginMsg1", "Have not set an administrator, can log in directly !"};
 constexpr Message kRefused{"LoginMsg2", "Administrator ID or password is incorrect !"};
 constexpr Message kAdminsUnreadable{"LoginMsg3", "The administrators cannot be read from the database."};
-constexpr Message kMessages[] = {kNoAdministrator, kRefused, kAdminsUnreadable};
 
 // The window's logo: a clock face, drawn here so that no picture file is needed.
 QPixmap logoPixmap()
@@ -58,11 +59,6 @@ FrmLogin::FrmLogin(FrmMain& main) : QDialog(nullptr), m_main(main)
                    | Qt::MSWindowsFixedSizeDialogHint);
     setWindowModality(Qt::ApplicationModal);
     buildWindow();
-}
-
-FrmLogin::~FrmLogin()
-{
-    m_adminList.clear();
 }
 
 void FrmLogin::buildWindow()
@@ -178,7 +174,7 @@ void FrmLogin::FormShow()
     if (!readAdministrators()) {
         // A database that cannot say who the administrators are must not let anyone in.
         m_admins = Admins::ReadFailed;
-        showMessage(kAdminsUnreadable.key);
+        showMessage(&kAdminsUnreadable);
         return;
     }
     if (!m_adminList.isEmpty()) {
@@ -189,7 +185,7 @@ void FrmLogin::FormShow()
     E_ID->setReadOnly(true);
     E_PWD->setReadOnly(true);
     S_OK->setFocus();
-    showMessage(kNoAdministrator.key);
+    showMessage(&kNoAdministrator);
 }
 
 bool FrmLogin::readAdministrators()
@@ -207,16 +203,13 @@ bool FrmLogin::readAdministrators()
     return true;
 }
 
-void FrmLogin::showMessage(const char* key)
+void FrmLogin::showMessage(const Message* message)
 {
-    m_messageKey = key;
-    if (!key) {
+    m_message = message;
+    if (message)
+        L_Info->setText(m_main.text(kSection, QLatin1String(message->key), QLatin1String(message->text)));
+    else
         L_Info->clear();
-        return;
-    }
-    for (const Message& m : kMessages)
-        if (qstrcmp(m.key, key) == 0)
-            L_Info->setText(m_main.text(kSection, QLatin1String(m.key), QLatin1String(m.text)));
 }
 
 void FrmLogin::S_OKClick()
@@ -231,7 +224,7 @@ void FrmLogin::S_OKClick()
     QThread::msleep(50);
 
     if (m_admins != Admins::Present) {
-        showMessage(kAdminsUnreadable.key);
+        showMessage(&kAdminsUnreadable);
         E_ID->setFocus();
         return;
     }
@@ -250,7 +243,7 @@ void FrmLogin::S_OKClick()
 void FrmLogin::refuse()
 {
     // Which of the two was wrong is not told.
-    showMessage(kRefused.key);
+    showMessage(&kRefused);
     E_ID->setFocus();
 }
 
@@ -292,8 +285,8 @@ void FrmLogin::E_LanguageChange(int index)
         version->setText(m_main.text(QStringLiteral("FrmMain"), QStringLiteral("L_Version.Caption"), builtIn) + u' '
                          + QStringLiteral(CHRONEX_VERSION_TEXT));
     }
-    if (m_messageKey)
-        showMessage(m_messageKey);
+    if (m_message)
+        showMessage(m_message);
 }
 
 bool FrmLogin::eventFilter(QObject* watched, QEvent* event)

@@ -18,11 +18,13 @@ class FrmLogin : public QDialog
     Q_OBJECT
 public:
     explicit FrmLogin(FrmMain& main);
-    ~FrmLogin() override;
 
     // How the administrators were found when the window was shown.
     enum class Admins { NotRead, None, Present, ReadFailed };
     Admins admins() const { return m_admins; }
+
+    // A message of the info line: its language key and built-in text.
+    struct Message;
 
 public Q_SLOTS:
     void S_OKClick();
@@ -43,14 +45,15 @@ private:
     void FormShow();
     void applyTexts();
     bool readAdministrators();
-    void showMessage(const char* key);
+    // Shows a message, or clears the line; it is shown again after a language switch.
+    void showMessage(const Message* message);
     void refuse();
     void acceptLogin(const QString& idTyped);
 
     FrmMain& m_main;
     Admins m_admins = Admins::NotRead;
     QHash<int, Administrator> m_adminList;
-    const char* m_messageKey = nullptr;
+    const Message* m_message = nullptr;
     bool m_shown = false;
 
     QLabel* Image2 = nullptr;
