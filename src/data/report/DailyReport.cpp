@@ -58,18 +58,20 @@ void groupHeader(BandWriter& w, const MemUClass& first)
     w.advance(kTitle);
 
     // Employee, name, department, period.
-    w.add(w.variable(0, 20, kInfo, QStringLiteral("Cell101"), kAlignLeft));
-    w.add(w.text(20, 20, kInfo, QString::number(first.UCode), QStringLiteral("Ucode")));
-    w.add(w.variable(40, 12, kInfo, QStringLiteral("Cell102"), kAlignLeft));
-    w.add(w.text(52, 36, kInfo, first.UName, QStringLiteral("Uname")));
-    w.add(w.variable(88, 12, kInfo, QStringLiteral("Cell103"), kAlignLeft));
-    w.add(w.text(100, 44, kInfo, first.UDept, QStringLiteral("Udept")));
-    w.add(w.variable(144, width - 144, kInfo, QStringLiteral("Cell2"), kAlignRight));
+    w.add(w.variable(0, 24, kInfo, QStringLiteral("Cell101"), kAlignLeft));
+    w.add(w.text(24, 18, kInfo, QString::number(first.UCode), QStringLiteral("Ucode")));
+    w.add(w.variable(42, 14, kInfo, QStringLiteral("Cell102"), kAlignLeft));
+    w.add(w.text(56, 36, kInfo, first.UName, QStringLiteral("Uname")));
+    w.add(w.variable(92, 14, kInfo, QStringLiteral("Cell103"), kAlignLeft));
+    w.add(w.text(106, 40, kInfo, first.UDept, QStringLiteral("Udept")));
+    w.add(w.variable(146, width - 146, kInfo, QStringLiteral("Cell2"), kAlignRight));
     w.advance(kInfo);
 
     // Column titles; the date title spans both title rows.
     const auto title1 = [&](int column, int span, const char* name, double height = kLine) {
-        w.add(BandWriter::framed(w.variable(columnX(column), spanWidth(column, span), height, QLatin1String(name), kAlignCenter)));
+        LayoutCell c = BandWriter::framed(w.variable(columnX(column), spanWidth(column, span), height, QLatin1String(name), kAlignCenter));
+        c.pointSize = 7; // two-word titles fit their column
+        w.add(c);
     };
     title1(0, 1, "Cell104", 2 * kLine);
     title1(1, 2, "Cell105");
@@ -123,8 +125,8 @@ void groupFooter(BandWriter& w, const Sums& s)
     const auto row = [&](const std::array<std::pair<const char*, std::pair<const char*, double>>, 4>& items) {
         for (int i = 0; i < 4; ++i) {
             const auto& [label, sum] = items[size_t(i)];
-            w.add(w.variable(i * pair, pair * 0.65, kLine, QLatin1String(label), kAlignLeft));
-            w.add(w.text(i * pair + pair * 0.65, pair * 0.35, kLine, ReportNumber(sum.second), QLatin1String(sum.first)));
+            w.add(w.variable(i * pair, pair * 0.75, kLine, QLatin1String(label), kAlignLeft));
+            w.add(w.text(i * pair + pair * 0.75, pair * 0.25, kLine, ReportNumber(sum.second), QLatin1String(sum.first)));
         }
         w.advance(kLine);
     };
