@@ -1,0 +1,92 @@
+#pragma once
+
+#include "ClockRecord.h"
+#include "OperationRunner.h"
+#include "RecordDownload.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class ClockPage;
+class FrmMain;
+class PeerServer;
+class QPushButton;
+class QToolButton;
+class RecordStore;
+class TerminalList;
+
+// The terminal operations of the Time Clock page: the six operation buttons, the timed download
+// of the Home page (Timer2), the connection test behind the connection button S_Test, and the
+// PC's server for terminals in client mode, whose online and offline marks it carries into the
+// terminal list.
+class OperationPanel : public QObject
+{
+    Q_OBJECT
+public:
+    OperationPanel(FrmMain& main, ClockPage& clock);
+    ~OperationPanel() override;
+
+    // First show: starts the server (a port that cannot be bound is ignored).
+    void startServer();
+    // Where the server listens: port 5010 on every address (tests take a free loopback port).
+    std::uint16_t serverPort = 5010;
+    QString serverAddress;
+    // Close: disconnects every terminal and stops the server.
+    void stopServer();
+    PeerServer* server() const { return m_server.get(); }
+
+    // Runs one operation over the ticked terminals (asking first unless the timed download runs).
+    void RunTerminalOperation(int code);
+    // Tests every terminal and shows the summary; nothing while an operation runs.
+    void TestAllTerminals();
+    void showConnectionSummary(int online);
+
+    // Operations built elsewhere (backup, restore) plug in here.
+    void setRoutine(int code, OperationRunner::Routine routine);
+
+    QPushButton* T_Backup = nullptr;
+    QPushButton* T_Restore = nullptr;
+    QPushButton* T_New = nullptr;
+    QPushButton* T_All = nullptr;
+    QPushButton* T_Init = nullptr;
+    QPushButton* T_Clear = nullptr;
+
+public Q_SLOTS:
+    void T_BackupClick();
+    void T_RestoreClick();
+    void T_NewClick();
+    void T_AllClick();
+    void T_InitClick();
+    void T_ClearClick();
+    void Timer2Timer();
+    void S_TestClick();
+    void S_TestMouseEnter();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildButtons();
+    void runButton(int code);
+    void showPunch(const ClockRecord& punch);
+    void drainMarks();
+    void syncRegistry();
+    void resetGauge(int maximum);
+    void advanceGauge(int step);
+    QString commText(const char* key, const char* defaultText) const;
+
+    FrmMain& m_main;
+    QPointer<ClockPage> m_clock;
+    QToolButton* m_testButton = nullptr;
+    std::unique_ptr<TerminalList> m_list;
+    std::unique_ptr<PeerServer> m_server;
+    OperationRunner::Hooks m_hooks;
+    std::map<int, OperationRunner::Routine> m_routines;
+    std::unique_ptr<RecordStore> m_store; // for the length of one run
+    DownloadContext m_download;
+    int m_gaugeMax = 0;
+};
