@@ -57,7 +57,7 @@ MemStat ComputeEmployeeStat(std::vector<MemTab>::iterator firstDay, std::vector<
             row.Lsh = int(leaveRows->size()) + 1;
             row.Udept = deptText;
             row.Ucode = employee.Userid;
-            row.Uname = employee.Name;
+            row.Uname = employee.Name.left(50);
             row.Begintime = DisplayDateTime(leave->BeginTime, input.DateFmt);
             row.Endtime = DisplayDateTime(leave->EndTime, input.DateFmt);
             if (leave->LeaveClassid >= 0 && leave->LeaveClassid < input.LeaveTypes.size())
@@ -79,7 +79,7 @@ MemStat ComputeEmployeeStat(std::vector<MemTab>::iterator firstDay, std::vector<
     MemStat stat;
     stat.Udept = deptText;
     stat.Ucode = employee.Userid;
-    stat.Uname = employee.Name;
+    stat.Uname = employee.Name.left(50);
     stat.Latetime = totals.LateCount;
     stat.Earlytime = totals.EarlyCount;
     stat.Absenttime = totals.AbsentDayTotal;
