@@ -239,7 +239,12 @@ TEST_F(ReportPageTest, ReversedPeriodOrAnotherPageKeepsTheList)
 
 TEST_F(ReportPageTest, RunFillsTheResultGridsAndEnablesTheOutputs)
 {
-    addPunch(1, at(4, 9));
+    // The run works with the rules in memory (as the first show or the rules page left them).
+    window->SysParams.Intime1 = "09:00";
+    window->SysParams.OutTime1 = "18:00";
+    window->SysParams.Worklong1 = 480;
+    FinishRules(window->SysParams);
+    addPunch(1, at(4, 9, 12));
     addPunch(1, at(4, 18), "1");
     addPunch(2, at(5, 9));
     addPunch(3, at(5, 9));
@@ -255,6 +260,9 @@ TEST_F(ReportPageTest, RunFillsTheResultGridsAndEnablesTheOutputs)
     EXPECT_EQ(results->tables.Days.size(), 4u); // two employees, two days
     EXPECT_EQ(results->tables.Stats.size(), 2u);
     EXPECT_EQ(results->tables.Records.size(), 3u);
+    EXPECT_EQ(results->tables.Days.at(0).UCode, 1);
+    EXPECT_EQ(results->tables.Days.at(0).LateTime, 12);
+    EXPECT_EQ(results->tables.Days.at(0).CheckTime1.text(), "09:12");
     EXPECT_EQ(find<QTableView>("DBGrid1")->model()->rowCount(), 3);
     EXPECT_EQ(find<QTableView>("DBGrid2")->model()->rowCount(), 4);
     EXPECT_EQ(find<QTableView>("DBGrid3")->model()->data(find<QTableView>("DBGrid3")->model()->index(1, 2)).toString(), "Bob");

@@ -191,7 +191,7 @@ void ReportPage::M_DeptRptChange()
 {
     const QString deptText = m_deptRpt->currentText();
     m_userRpt->clear();
-    const QString all = m_main.settings().allText;
+    const QString all = m_main.SysParams.AllText;
     m_userRpt->addItem(all.isEmpty() ? QStringLiteral("All") : all);
     m_stat->setEnabled(!deptText.isEmpty());
 
@@ -251,7 +251,7 @@ void ReportPage::OpenReportRecords()
         return;
     RecordTexts texts;
     texts.language = m_main.language();
-    texts.company = m_main.settings().company;
+    texts.company = m_main.SysParams.Company;
     texts.dateFormat = dateFmt();
     texts.dateTimeFormat = m_main.formats().dateTimeFmt.isEmpty() ? dateFmt() + QStringLiteral(" HH:mm:ss")
                                                                    : m_main.formats().dateTimeFmt;

@@ -24,7 +24,6 @@ class QWidget;
 class RecordGrid;
 struct ReportLayout;
 class ReportPunchModel;
-struct TBasePar;
 
 // The Report page of the main window: the department, employee and period of the statistics
 // run, the period's punch list, the run itself, the two printed reports over the last run's
@@ -78,7 +77,6 @@ public:
 private:
     void buildControls();
     void showPreview(const ReportLayout& layout);
-    bool loadRules(TBasePar& rules, QString* error) const;
     QStringList leaveTypes() const;
     QStringList gridTitles(int table) const;
     QString dateFmt() const;

@@ -6,7 +6,6 @@
 #include "EmployeeChoices.h"
 #include "FrmMain.h"
 #include "LeaveStep.h"
-#include "RulesStore.h"
 #include "StatInputLoader.h"
 #include "StatTexts.h"
 #include "pages/EmployeePage.h"
@@ -17,21 +16,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-
-bool ReportPage::loadRules(TBasePar& rules, QString* error) const
-{
-    // The rules as the database holds them now, so a Save on the rules page counts at once.
-    if (!LoadAttendanceRules(m_main.dm().db(), rules, error))
-        return false;
-    const AppSettings& s = const_cast<FrmMain&>(m_main).settings();
-    rules.Company = s.company;
-    rules.AllText = s.allText;
-    rules.NewDeptText = s.newDeptText;
-    rules.NameText = s.nameText;
-    rules.EnableLog = s.enableLog;
-    FinishRules(rules);
-    return true;
-}
 
 QStringList ReportPage::leaveTypes() const
 {
@@ -61,27 +45,23 @@ void ReportPage::M_StatClick()
     else if (m_deptRpt->currentIndex() > 0)
         request.Deptid = m_main.FCurrentDeptId;
 
+    // The rules in force when the run starts: those of the first show or of the last Save.
     StatRunInput settings;
-    QString error;
+    settings.Rules = m_main.SysParams;
+    FinishRules(settings.Rules);
+    settings.WeekDayNames = StatTexts::weekDayNames(m_main.language());
+    settings.LeaveTypes = leaveTypes();
+    settings.DateFmt = dateFmt();
     StatRunOutcome outcome;
     {
         BusyCursor busy;
-        if (!loadRules(settings.Rules, &error)) {
-            outcome.status = StatRunOutcome::Status::DatabaseError;
-            outcome.error = error;
-        } else {
-            settings.WeekDayNames = StatTexts::weekDayNames(m_main.language());
-            settings.LeaveTypes = leaveTypes();
-            settings.DateFmt = dateFmt();
-            outcome = RunStatisticsOnDatabase(
-                m_main.dm().db(), request, settings, [this](int index, int count, const StatEmployee& e) {
-                    m_gauge->setMaximum(count);
-                    m_gauge->setValue(index);
-                    m_info->setText(QString::number(e.Userid) + u'(' + e.Name + u')');
-                    // Repaints go through; input waits until the run is over.
-                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                });
-        }
+        outcome = RunStatisticsOnDatabase(m_main.dm().db(), request, settings, [this](int index, int count, const StatEmployee& e) {
+            m_gauge->setMaximum(count);
+            m_gauge->setValue(index);
+            m_info->setText(QString::number(e.Userid) + u'(' + e.Name + u')');
+            // Repaints go through; input waits until the run is over.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
     }
     m_info->clear();
 
