@@ -41,9 +41,44 @@ QString dayEnd(const QDate& day)
     return toDb(day) + QStringLiteral(" 23:59:59");
 }
 
+namespace {
+
+// "yyyy-MM-dd HH:mm:ss" (or with "T"), read by hand: this form is by far the most common and
+// QDateTime::fromString is slow enough to matter when a period's punches are read.
+bool parseFixed(const QString& t, QDate* date, QTime* time)
+{
+    if (t.size() != 19)
+        return false;
+    auto num = [&t](int from, int len, int* out) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i) {
+            const char16_t c = t.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + int(c - u'0');
+        }
+        *out = v;
+        return true;
+    };
+    int y, mo, d, h, mi, s;
+    if (t.at(4) != u'-' || t.at(7) != u'-' || (t.at(10) != u' ' && t.at(10) != u'T') || t.at(13) != u':' || t.at(16) != u':')
+        return false;
+    if (!num(0, 4, &y) || !num(5, 2, &mo) || !num(8, 2, &d) || !num(11, 2, &h) || !num(14, 2, &mi) || !num(17, 2, &s))
+        return false;
+    *date = QDate(y, mo, d);
+    *time = QTime(h, mi, s);
+    return date->isValid() && time->isValid();
+}
+
+} // namespace
+
 QDateTime parseDbDateTime(const QString& text)
 {
     const QString t = text.trimmed();
+    QDate date;
+    QTime time;
+    if (parseFixed(t, &date, &time))
+        return wallClock(date, time);
     for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
                           "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
         const QDateTime d = QDateTime::fromString(t, QLatin1String(f));

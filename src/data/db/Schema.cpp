@@ -28,11 +28,12 @@ const std::vector<TableDef>& tables()
          "Deptid INTEGER DEFAULT -1, Telephone VARCHAR(50), Picture @BLOB, MGFlag INTEGER DEFAULT 0, "
          "Cardnum VARCHAR(10)",
          {"CREATE INDEX Userinfo_Deptid ON Userinfo (Deptid)"}},
-        // A repeated download cannot double a punch: one row per employee and time.
+        // A repeated download cannot double a punch: one row per employee and time. The time index
+        // also holds the employee so a period's punch list is read from the index alone.
         {"Checkinout",
          "Userid INTEGER NOT NULL, CheckTime @DT NOT NULL, CheckType VARCHAR(1), Checked INTEGER DEFAULT 0, "
          "Sensorid VARCHAR(10), UNIQUE (Userid, CheckTime)",
-         {"CREATE INDEX Checkinout_CheckTime ON Checkinout (CheckTime)"}},
+         {"CREATE INDEX Checkinout_CheckTime ON Checkinout (CheckTime, Userid)"}},
         {"UserLeave",
          "Lsh @KEY, Userid INTEGER NOT NULL, BeginTime @DT, EndTime @DT, LeaveClassid INTEGER DEFAULT 0, "
          "Whys VARCHAR(250)",
