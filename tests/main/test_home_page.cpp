@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -226,6 +227,12 @@ TEST_F(HomePageTest, F1OpensTheTopicOfThePageShownInTheHelpFolder)
     EXPECT_TRUE(home()->HandleHelpCommand(1, 6));
     EXPECT_TRUE(home()->HandleHelpCommand(1, -1));
     EXPECT_TRUE(desktop.opened.isEmpty());
+}
+
+TEST(ShippedHelp, HoldsThePageOfEveryTopic)
+{
+    for (int context = 0; context < 6; ++context)
+        EXPECT_TRUE(QFileInfo::exists(QStringLiteral(CHRONEX_APP_DIR "/Chronex_EN/") + HomePage::helpTopic(context))) << context;
 }
 
 TEST_F(HomePageTest, HelpFolderByLanguageAndNothingWithoutIt)
