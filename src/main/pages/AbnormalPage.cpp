@@ -46,17 +46,17 @@ AbnormalPage::AbnormalPage(FrmMain& main, QWidget* panel) : QObject(panel), m_ma
 
 void AbnormalPage::buildSelectors()
 {
-    label(m_panel, "L_DeptTitle", "Department", QRect(10, 10, 70, 22));
-    m_dept = combo(m_panel, "M_Dept", {}, QRect(80, 8, 170, 24));
+    label(m_panel, "L_DeptTitle", "Department", QRect(10, 10, 84, 22));
+    m_dept = combo(m_panel, "M_Dept", {}, QRect(96, 8, 170, 24));
     // Filled with the department tree's names, never with language items.
     m_dept->setProperty("chronexDataItems", true);
-    label(m_panel, "L_UserTitle", "Employee", QRect(270, 10, 60, 22));
-    m_user = combo(m_panel, "M_User", {}, QRect(330, 8, 220, 24));
+    label(m_panel, "L_UserTitle", "Employee", QRect(284, 10, 70, 22));
+    m_user = combo(m_panel, "M_User", {}, QRect(356, 8, 220, 24));
     m_user->setProperty("chronexDataItems", true);
-    label(m_panel, "L_ATypeTitle", "Type", QRect(570, 10, 40, 22));
+    label(m_panel, "L_ATypeTitle", "Type", QRect(594, 10, 40, 22));
     m_aType = combo(m_panel, "M_AType", {QStringLiteral("Retroactive Record"), QStringLiteral("Employee Leave"),
                                          QStringLiteral("Holiday Setting")},
-                    QRect(610, 8, 170, 24));
+                    QRect(636, 8, 170, 24));
 
     // Only a user's choice runs a handler; the lists are filled without one.
     connect(m_dept, &QComboBox::activated, this, [this] { M_DeptChange(); });
