@@ -36,12 +36,14 @@ protected:
         ASSERT_TRUE(create());
         exec(QStringLiteral("insert into FingerClient (ClientNumber, Clientid, ClientName, Linkmode, IPaddress) "
                             "values ('1', '5', 'Gate', 1, '127.0.0.1')"));
-        show();
+        // The link reaches the emulator from the first show on (the start-up test included).
         page = window->clockPage();
         TerminalLinkSettings settings;
         settings.lanPort = terminal.port();
         settings.readTimeoutMs = 500;
         page->link().setSettings(settings);
+        show();
+        emulator.updateState([](TerminalState& s) { s.requests.clear(); });
         page->LoadCurrentTerminal(0);
         ASSERT_TRUE(page->link().OpenTerminal());
     }
@@ -114,6 +116,9 @@ TEST_F(TerminalDialogTest, FirmwareAndModelAreReadOnceAndKeptInTheEntry)
         s.deviceInfo = QByteArray("V2.05", 5) + QByteArray(11, '\0');
         s.model = "TS-900";
     });
+    // The start-up connection test has already cached the old model.
+    EXPECT_EQ(page->entry(0).subItem(TerminalEntry::siModel), "TS-100");
+    page->setSubItem(0, TerminalEntry::siModel, QString());
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(page->GetFirmwareVersionCached(0, 5));
         ASSERT_TRUE(page->GetTerminalModelCached(0, 5));
