@@ -169,6 +169,24 @@ int main(int argc, char** argv)
         std::printf("  %d    %5d      %7.3f %%        %.2e (%ld of %zu)\n", level, t, 100.0 * fnm / genuine.size(),
                     double(fm) / impostor.size(), fm, impostor.size());
     }
+    {
+        // Which presses the false non-matches at level 9 involve.
+        const int t = Matcher::threshold(Matcher::kMaxLevel);
+        int total = 0, partial = 0, dry = 0, wet = 0, fewMinutiae = 0;
+        for (std::size_t k = 0; k < genuine.size(); ++k) {
+            if (genuine[k] >= t)
+                continue;
+            ++total;
+            const Sample& a = samples[genuinePairs[k].first];
+            const Sample& b = samples[genuinePairs[k].second];
+            partial += a.impression.partial || b.impression.partial;
+            dry += a.impression.pressure == fpsynth::Pressure::Dry || b.impression.pressure == fpsynth::Pressure::Dry;
+            wet += a.impression.pressure == fpsynth::Pressure::Wet || b.impression.pressure == fpsynth::Pressure::Wet;
+            fewMinutiae += std::min(a.feature.bytes[4], b.feature.bytes[4]) < 20;
+        }
+        std::printf("False non-matches at level 9: %d; involving a partial press %d, a dry one %d, a wet one %d, "
+                    "one with under 20 minutiae %d\n", total, partial, dry, wet, fewMinutiae);
+    }
     double eer = 1, eerAt = 0;
     for (int t = 0; t <= 101; ++t) {
         const double fnmr = double(std::count_if(genuine.begin(), genuine.end(), [t](int s) { return s < t; })) / genuine.size();

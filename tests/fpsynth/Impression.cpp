@@ -62,7 +62,7 @@ struct Blotches
 
 Impression Impression::generate(const MasterFinger& f, std::uint64_t seed, const ImpressionOptions& o)
 {
-    SynthRandom rnd(seed * 7919 + f.seed * 104729 + 17);
+    SynthRandom rnd(SynthRandom::mix(f.seed) ^ (seed * 0x9E3779B97F4A7C15ull + 17));
     Impression imp;
     imp.rotation = float(rnd.uniform(-1, 1) * o.maxRotationDegrees * M_PI / 180);
     imp.shiftX = float(rnd.uniform(-o.maxShift, o.maxShift));

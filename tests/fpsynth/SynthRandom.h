@@ -9,7 +9,17 @@ namespace fpsynth {
 class SynthRandom
 {
 public:
-    explicit SynthRandom(std::uint64_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+    // The seed is scrambled first: neighbouring seeds must not give shifted copies of one stream.
+    explicit SynthRandom(std::uint64_t seed) : m_state(mix(seed ^ 0x632BE59BD9B4E019ull)) {}
+
+    static std::uint64_t mix(std::uint64_t z)
+    {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z = z ^ (z >> 31);
+        z = (z ^ (z >> 29)) * 0xBF58476D1CE4E5B9ull;
+        return z ^ (z >> 32);
+    }
 
     std::uint64_t next()
     {

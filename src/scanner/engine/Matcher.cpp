@@ -20,12 +20,12 @@ constexpr int kAngleTolerance = 2;   // 64ths of a turn, 11 degrees
 constexpr float kTolA = 12.f;        // pixels, pairing after the coarse vote
 constexpr float kTolB = 6.f;         // pixels, pairing after the fit
 constexpr int kMinPeak = 4;
-constexpr float kKeyDistanceSlack = 2.0f;
-constexpr float kKeyAngleSlack = 1.6f; // 64ths of a turn
-constexpr float kConsistentShift = 14.f;
-constexpr float kClusterShare = 0.1f;
-constexpr int kClusterRot = 2;
+constexpr float kKeyDistanceSlack = 2.5f;
+constexpr float kKeyAngleSlack = 2.2f; // 64ths of a turn
+constexpr int kClusterRotStep = 3;  // 64ths of a turn per rotation cell
+constexpr int kClusterShiftBin = 12; // pixels per shift cell
 constexpr int kClusterAgree = 3;
+constexpr int kIndexedMinutiae = 30;
 constexpr int kCandidates = 3;
 constexpr int kAreaMargin = 10;
 constexpr int kAreaFloor = 12;
@@ -293,7 +293,7 @@ int Matcher::compare(const ScannerFeature& a, const ScannerFeature& b, int minSc
 
 int Matcher::threshold(int level)
 {
-    static constexpr int kThresholds[kMaxLevel] = {8, 10, 12, 14, 16, 18, 20, 22, 24};
+    static constexpr int kThresholds[kMaxLevel] = {6, 8, 10, 12, 14, 16, 17, 19, 21};
     return kThresholds[std::clamp(level, kMinLevel, kMaxLevel) - 1];
 }
 
@@ -317,7 +317,9 @@ void Matcher::buildIndex(const Probe& pr, SearchIndex& out)
     std::fill(std::begin(out.head), std::end(out.head), std::int16_t(-1));
     out.count = 0;
     const PackedMinutiae& m = pr.m;
-    for (int i = 0; i < m.count; ++i) {
+    // Only the probe's clearest minutiae: more of them only add chance hits.
+    const int indexed = std::min(m.count, kIndexedMinutiae);
+    for (int i = 0; i < indexed; ++i) {
         // The candidate's nearest neighbour may be our first, second or third.
         int nb[3] = {-1, -1, -1};
         int nd[3] = {1 << 30, 1 << 30, 1 << 30};
@@ -384,42 +386,51 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
         n = std::min(g.count, FeatureCodec::kMaxKeyed);
         FeatureCodec::computeKeys(g, computed, n);
     }
-    struct Hit { std::int8_t i, j, rot; float tx, ty; };
-    constexpr int kMaxHits = 96;
-    Hit hits[kMaxHits];
-    int nh = 0;
+    // Every hit votes for its rotation and shift; enough hits in one cell make a cluster. Soft
+    // votes into the four nearest shift cells keep a cluster from splitting over a cell border.
+    constexpr int kRotGroups = (2 * kMaxRotationSteps) / kClusterRotStep + 1;
+    constexpr int kCells = kMaxShift * 2 / kClusterShiftBin;
+    std::uint8_t acc[kRotGroups][kCells][kCells];
+    std::memset(acc, 0, sizeof(acc));
+    bool found = false;
     const PackedMinutiae& p = pr.m;
-    for (int j = 0; j < n && nh < kMaxHits; ++j) {
+    const int need = kClusterAgree + 1;
+    for (int j = 0; j < n && !found; ++j) {
         const std::uint16_t key = stored ? FeatureCodec::searchKey(candidate, j) : computed[j];
         if (key == FeatureCodec::kNoKey)
             continue;
         const std::uint8_t* mj = b + 7 + 3 * j;
         const int gx = mj[0], gy = mj[1] | ((mj[2] & 1) << 8), ga = mj[2] >> 2;
-        for (int e = index.head[key & (FeatureCodec::kKeySpace - 1)]; e >= 0 && nh < kMaxHits; e = index.next[e]) {
+        int lastI = -1;
+        for (int e = index.head[key & (FeatureCodec::kKeySpace - 1)]; e >= 0; e = index.next[e]) {
             const int i = index.minutia[e];
+            // Entries of one probe minutia lie together: one vote per pair of minutiae.
+            if (i == lastI)
+                continue;
+            lastI = i;
             const int d = angleDiff(p.angle[i], ga);
             if (d < -kMaxRotationSteps || d > kMaxRotationSteps)
                 continue;
             const int r = d + kMaxRotationSteps;
-            hits[nh++] = {std::int8_t(i), std::int8_t(j), std::int8_t(d), gx - kCentreX - pr.rx[r][i], gy - kCentreY - pr.ry[r][i]};
-        }
-    }
-    // A cluster: one hit and enough others that agree with it on rotation and shift.
-    // Many chance hits make chance clusters: ask for more agreement then.
-    const int needAgree = std::max(kClusterAgree, int(nh * kClusterShare));
-    for (int a = 0; a < nh; ++a) {
-        int agree = 0;
-        for (int c = 0; c < nh; ++c) {
-            const Hit& h1 = hits[a];
-            const Hit& h2 = hits[c];
-            if (h1.i == h2.i || h1.j == h2.j || std::abs(h1.rot - h2.rot) > kClusterRot)
+            const float fx = (gx - kCentreX - pr.rx[r][i] + kMaxShift) / kClusterShiftBin - 0.5f;
+            const float fy = (gy - kCentreY - pr.ry[r][i] + kMaxShift) / kClusterShiftBin - 0.5f;
+            const int bx = int(std::floor(fx)), by = int(std::floor(fy));
+            if (bx < 0 || by < 0 || bx + 1 >= kCells || by + 1 >= kCells)
                 continue;
-            const float dx = h1.tx - h2.tx, dy = h1.ty - h2.ty;
-            if (dx * dx + dy * dy <= kConsistentShift * kConsistentShift && ++agree >= needAgree)
-                return true;
+            // A rotation on the edge of its cell votes in the neighbouring cell too.
+            const int grp = r / kClusterRotStep, within = r % kClusterRotStep;
+            const int other = within == 0 ? grp - 1 : within == kClusterRotStep - 1 ? grp + 1 : -1;
+            for (int g2 : {grp, other}) {
+                if (g2 < 0 || g2 >= kRotGroups)
+                    continue;
+                for (int k = 0; k < 4 && !found; ++k) {
+                    std::uint8_t& cell = acc[g2][by + (k >> 1)][bx + (k & 1)];
+                    found = ++cell >= need;
+                }
+            }
         }
     }
-    return false;
+    return found;
 }
 
 int Matcher::bestMatch(const ScannerFeature& probe, const ScannerFeature* entries, int count, int level, int* bestScore)

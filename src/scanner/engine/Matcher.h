@@ -38,7 +38,7 @@ public:
     // that agree on one rotation and shift.
     struct SearchIndex
     {
-        static constexpr int kMaxEntries = PackedMinutiae::kMax * 3 * 27;
+        static constexpr int kMaxEntries = PackedMinutiae::kMax * 3 * 64; // every cell the slack can reach
         std::int16_t head[FeatureCodec::kKeySpace];
         std::int16_t next[kMaxEntries];
         std::int8_t minutia[kMaxEntries];
