@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QHash>
 #include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -244,7 +246,15 @@ void FrmMain::applyLanguage()
     copySettingsTexts();
     FMsgCaption1 = m_settings.msgCaption1;
     FMsgCaption2 = m_settings.msgCaption2;
+    // Combo boxes whose items come from the language lose their choice: choose the same item
+    // again, in the new language.
+    QHash<QComboBox*, int> chosen;
+    for (QComboBox* c : findChildren<QComboBox*>())
+        chosen.insert(c, c->currentIndex());
     ApplyLanguage(this, m_lang, m_settings.fontSet);
+    for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
+        if (it.key()->currentIndex() < 0 && it.value() >= 0 && it.value() < it.key()->count())
+            it.key()->setCurrentIndex(it.value());
 }
 
 bool FrmMain::FormCreate()

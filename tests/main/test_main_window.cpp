@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -135,6 +136,21 @@ TEST_F(MainWindowTest, CodeWordOnTheReportPageShowsTheHiddenImport)
         }
         EXPECT_EQ(in->isVisibleTo(window->panel(FrmMain::ReportPageIndex)), c.shows) << c.typing;
     }
+}
+
+TEST_F(MainWindowTest, ALanguageSwitchKeepsTheChoiceOfTranslatedLists)
+{
+    ASSERT_TRUE(create());
+    show();
+    QComboBox* type = find<QComboBox>("M_AType");
+    ASSERT_TRUE(type);
+    ASSERT_GE(type->count(), 2);
+    type->setCurrentIndex(1);
+    appDir.write("Deutsch.lng", QByteArray("\xEF\xBB\xBF[FrmMain]\nM_AType.Items.Text=Eins\\r\\nZwei\\r\\nDrei\n"));
+    window->FLanguage = "Deutsch";
+    window->applyLanguage();
+    EXPECT_EQ(type->currentIndex(), 1);
+    EXPECT_EQ(type->currentText(), "Zwei");
 }
 
 } // namespace

@@ -43,11 +43,14 @@ const std::vector<TableDef>& tables()
          "Clientid varchar(10) not NULL PRIMARY KEY, Linkmode int default 0 not NULL, IPaddress varchar(20) NULL, "
          "ClientName varchar(100) NULL, ClientNumber varchar(10) not NULL",
          {}},
+        // The rules row starts with the page's usual values when only its working days are given.
         {"BaseSet",
          "WorkDay VARCHAR(7), Intime1 VARCHAR(5), OutTime1 VARCHAR(5), Intime2 VARCHAR(5), Outtime2 VARCHAR(5), "
-         "Worklong1 INTEGER, Worklong2 INTEGER, LateTime INTEGER, EarlyTime INTEGER, OverTime INTEGER, "
-         "CalcLateTime INTEGER, CalcEarlyTime INTEGER, WorkDayLong INTEGER, IsOT1 INTEGER, IsOT2 INTEGER, "
-         "NoClockIn INTEGER, NoClockout INTEGER, IsOT3 INTEGER, OverTime3 INTEGER DEFAULT 30",
+         "Worklong1 INTEGER DEFAULT 480, Worklong2 INTEGER DEFAULT 0, LateTime INTEGER DEFAULT 10, "
+         "EarlyTime INTEGER DEFAULT 10, OverTime INTEGER DEFAULT 30, CalcLateTime INTEGER DEFAULT 60, "
+         "CalcEarlyTime INTEGER DEFAULT 60, WorkDayLong INTEGER DEFAULT 480, IsOT1 INTEGER DEFAULT 0, "
+         "IsOT2 INTEGER DEFAULT 0, NoClockIn INTEGER DEFAULT 0, NoClockout INTEGER DEFAULT 0, IsOT3 INTEGER DEFAULT 0, "
+         "OverTime3 INTEGER DEFAULT 30",
          {}},
     };
     return defs;
