@@ -95,12 +95,13 @@ TEST_F(SettingPageTest, SaveCompletesEmptyFieldsAndStoresThePage)
 TEST_F(SettingPageTest, ANumberFieldThatIsNotANumberStopsTheSave)
 {
     open();
+    const int before = stored("LateTime").toInt();
     field("C_Latetime")->setText("1a");
     save();
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_TRUE(prompts.boxes[0].text.contains("1a"));
-    EXPECT_EQ(stored("LateTime").toInt(), 0); // the default row stays as it was
-    EXPECT_EQ(window->SysParams.LateTime, 0);
+    EXPECT_EQ(stored("LateTime").toInt(), before); // the row stays as it was
+    EXPECT_EQ(window->SysParams.LateTime, before);
 }
 
 TEST_F(SettingPageTest, BackspaceInATimeFieldClearsTheWholeTimeAndLettersAreDropped)
