@@ -221,6 +221,9 @@ TEST_F(ClockListTest, ModifyKeepsTheNumberTheStateAndTheOldAddress)
         EXPECT_EQ(d.E_SID->text(), "11");
         EXPECT_TRUE(d.RB2->isChecked());
         EXPECT_EQ(d.E_IP->text(), "10.0.0.1");
+        d.E_IP->clear();
+        d.RB2->click(); // a registered number brings back its stored address
+        EXPECT_EQ(d.E_IP->text(), "10.0.0.1");
         fill(d, "1", "22", "Gate", d.RB1); // another terminal's ID
         EXPECT_TRUE(d.isVisible());
         fill(d, "1", "11", "Front gate", d.RB3);
