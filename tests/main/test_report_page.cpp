@@ -37,6 +37,11 @@ protected:
         bDate = find<QDateEdit>("M_BDate");
         tDate = find<QDateEdit>("M_TDate");
         ASSERT_TRUE(dept && user && bDate && tDate);
+        // The first show filled both selectors (the database was still empty then).
+        EXPECT_EQ(dept->currentIndex(), 0);
+        EXPECT_FALSE(dept->currentText().isEmpty());
+        EXPECT_EQ(user->count(), 1);
+        EXPECT_EQ(user->itemText(0), "All");
         // The department tree fills this list; here it is filled as the tree would.
         dept->clear();
         dept->addItems({"Head office", "Sales", "Works", "Gone"});

@@ -30,8 +30,8 @@ struct Sums {
     double earlyTimes = 0;
     double gcTime = 0;
     double absentDays = 0;
-    double lateHours = 0;
-    double earlyHours = 0;
+    qint64 lateMinutes = 0;
+    qint64 earlyMinutes = 0;
     double qjTime = 0;
 
     void add(const MemUClass& d)
@@ -41,8 +41,8 @@ struct Sums {
         earlyTimes += d.EarlyTimes;
         gcTime += d.GCTime;
         absentDays += d.AbsentDays;
-        lateHours += d.LateTime / 60.0;
-        earlyHours += d.EarlyTime / 60.0;
+        lateMinutes += d.LateTime;
+        earlyMinutes += d.EarlyTime;
         qjTime += d.QJTime;
     }
 };
@@ -135,8 +135,8 @@ void groupFooter(BandWriter& w, const Sums& s)
           {"Cell129", {"SUM(EarlyTimes)", s.earlyTimes}},
           {"Cell131", {"SUM(GCTime)", s.gcTime}}}});
     row({{{"Cell126", {"SUM(AbsentDays)", s.absentDays}},
-          {"Cell128", {"SUM(LateTime/60)", s.lateHours}},
-          {"Cell130", {"SUM(EarlyTime/60)", s.earlyHours}},
+          {"Cell128", {"SUM(LateTime/60)", s.lateMinutes / 60.0}},
+          {"Cell130", {"SUM(EarlyTime/60)", s.earlyMinutes / 60.0}},
           {"Cell132", {"SUM(QJTime)", s.qjTime}}}});
 }
 
