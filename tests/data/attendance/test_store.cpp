@@ -1,6 +1,6 @@
 #include "Database.h"
 #include "LanguageFile.h"
-#include "PgCluster.h"
+#include "TestDatabase.h"
 #include "RulesStore.h"
 #include "Schema.h"
 #include "StatInputLoader.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-enum class Engine { Sqlite, Postgres };
+using Engine = DbEngine;
 
 // A blank database on either engine.
 class AttendanceStore : public ::testing::TestWithParam<Engine>
@@ -25,23 +25,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        if (GetParam() == Engine::Sqlite) {
-            ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
-            ASSERT_TRUE(database.open(QString(), dir.path())) << database.lastError().toStdString();
-        } else {
-            PgCluster& pg = PgCluster::shared();
-            if (!pg.isRunning()) {
-                if (qEnvironmentVariableIsSet("CI"))
-                    FAIL() << "PostgreSQL is needed in CI: " << pg.error().toStdString();
-                GTEST_SKIP() << pg.error().toStdString();
-            }
-            const QString name = pg.createDatabase();
-            ASSERT_FALSE(name.isEmpty()) << pg.error().toStdString();
-            ASSERT_TRUE(database.open(pg.connectionString(name), dir.path())) << database.lastError().toStdString();
-            QSqlDatabase conn = database.connection();
-            QString error;
-            ASSERT_TRUE(Schema::createMissingTables(conn, &error)) << error.toStdString();
-        }
+        OpenTestDatabase(GetParam(), dir, database);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         db = database.connection();
     }
     void TearDown() override

@@ -1,8 +1,8 @@
 #include "ConnectionSpec.h"
 #include "Database.h"
-#include "PgCluster.h"
 #include "Schema.h"
 #include "TempAppDir.h"
+#include "TestDatabase.h"
 #include "Upgrade.h"
 
 #include <QFileInfo>
@@ -86,45 +86,11 @@ TEST(Schema, TextsAreCutToTheirColumns)
 
 // ---- The same behaviour on both engines ----------------------------------------------------
 
-enum class Engine { Sqlite, Postgres };
-
-class EngineTest : public ::testing::TestWithParam<Engine>
+// Each test makes its own tables: some build the layout of an older database.
+class EngineTest : public ::testing::TestWithParam<DbEngine>
 {
 protected:
-    void SetUp() override
-    {
-        if (GetParam() == Engine::Sqlite) {
-            ASSERT_TRUE(makeSqlite(dir.file("Chronex.db")));
-            ASSERT_TRUE(db.open("", dir.path())) << db.lastError().toStdString();
-        } else {
-            PgCluster& pg = PgCluster::shared();
-            if (!pg.isRunning()) {
-                if (qEnvironmentVariableIsSet("CI"))
-                    FAIL() << "PostgreSQL is needed in CI: " << pg.error().toStdString();
-                GTEST_SKIP() << pg.error().toStdString();
-            }
-            const QString name = pg.createDatabase();
-            ASSERT_FALSE(name.isEmpty()) << pg.error().toStdString();
-            ASSERT_TRUE(db.open(pg.connectionString(name), dir.path())) << db.lastError().toStdString();
-        }
-    }
-
-    // An empty SQLite file that the tests fill themselves.
-    static bool makeSqlite(const QString& file)
-    {
-        QFile::remove(file);
-        {
-            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
-            raw.setDatabaseName(file);
-            if (!raw.open())
-                return false;
-            QSqlQuery(raw).exec("CREATE TABLE Probe (x INTEGER)");
-            QSqlQuery(raw).exec("DROP TABLE Probe");
-            raw.close();
-        }
-        QSqlDatabase::removeDatabase("raw");
-        return true;
-    }
+    void SetUp() override { OpenTestDatabase(GetParam(), dir, db, /*withTables=*/false); }
 
     bool run(const QString& sql, const QVariantList& values = {})
     {
@@ -139,18 +105,10 @@ protected:
                 q.addBindValue(v);
             ok = q.exec();
         }
-        if (!ok)
-            lastError = q.lastError().text();
         return ok;
     }
 
-    QVariant scalar(const QString& sql)
-    {
-        QSqlQuery q(db.connection());
-        if (!q.exec(sql) || !q.next())
-            return {};
-        return q.value(0);
-    }
+    QVariant scalar(const QString& sql) { return QueryValue(db.connection(), sql); }
 
     QStringList columns(const QString& table)
     {
@@ -166,7 +124,6 @@ protected:
 
     TempAppDir dir;
     Database db{"engine"};
-    QString lastError;
 };
 
 TEST_P(EngineTest, SchemaKeysRefuseDoublesAndAssignKeys)
@@ -264,7 +221,6 @@ TEST_P(EngineTest, MissingRulesTableIsCreatedWithoutTouchingFlags)
     EXPECT_EQ(scalar("SELECT MGFlag FROM Userinfo WHERE Userid=1").toInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, EngineTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
-                         [](const auto& info) { return info.param == Engine::Sqlite ? "Sqlite" : "Postgres"; });
+INSTANTIATE_TEST_SUITE_P(Engines, EngineTest, AllDbEngines(), DbEngineName);
 
 } // namespace

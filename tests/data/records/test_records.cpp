@@ -6,7 +6,7 @@
 #include "HandTime.h"
 #include "HolidayModel.h"
 #include "LeaveModel.h"
-#include "PgCluster.h"
+#include "TestDatabase.h"
 #include "Schema.h"
 #include "TempAppDir.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-enum class Engine { Sqlite, Postgres };
+using Engine = DbEngine;
 
 QDateTime at(int y, int m, int d, int h = 0, int min = 0, int s = 0)
 {
@@ -31,23 +31,9 @@ class RecordsTest : public ::testing::TestWithParam<Engine>
 protected:
     void SetUp() override
     {
-        if (GetParam() == Engine::Sqlite) {
-            ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
-            ASSERT_TRUE(database.open(QString(), dir.path())) << database.lastError().toStdString();
-        } else {
-            PgCluster& pg = PgCluster::shared();
-            if (!pg.isRunning()) {
-                if (qEnvironmentVariableIsSet("CI"))
-                    FAIL() << "PostgreSQL is needed in CI: " << pg.error().toStdString();
-                GTEST_SKIP() << pg.error().toStdString();
-            }
-            const QString name = pg.createDatabase();
-            ASSERT_FALSE(name.isEmpty()) << pg.error().toStdString();
-            ASSERT_TRUE(database.open(pg.connectionString(name), dir.path())) << database.lastError().toStdString();
-            QSqlDatabase conn = db();
-            QString error;
-            ASSERT_TRUE(Schema::createMissingTables(conn, &error)) << error.toStdString();
-        }
+        OpenTestDatabase(GetParam(), dir, database);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         exec("INSERT INTO Dept (DeptName) VALUES (?)", {"Sales"});
         exec("INSERT INTO Dept (DeptName) VALUES (?)", {"Works"});
         sales = EmployeeChoices::deptIdByName(db(), "Sales");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Database.h"
-#include "PgCluster.h"
+#include "TestDatabase.h"
 #include "Schema.h"
 #include "TempAppDir.h"
 
@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 
 // A blank database on either engine in a temporary program folder.
-enum class Engine { Sqlite, Postgres };
+using Engine = DbEngine;
 
 inline std::string engineName(const ::testing::TestParamInfo<Engine>& info)
 {
-    return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+    return DbEngineName(info);
 }
 
 class StaffDb : public ::testing::TestWithParam<Engine>
@@ -25,23 +25,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(QDir().mkpath(dir.file("Template")));
-        if (GetParam() == Engine::Sqlite) {
-            ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
-            ASSERT_TRUE(database.open("", dir.path())) << database.lastError().toStdString();
-        } else {
-            PgCluster& pg = PgCluster::shared();
-            if (!pg.isRunning()) {
-                if (qEnvironmentVariableIsSet("CI"))
-                    FAIL() << "PostgreSQL is needed in CI: " << pg.error().toStdString();
-                GTEST_SKIP() << pg.error().toStdString();
-            }
-            const QString name = pg.createDatabase();
-            ASSERT_FALSE(name.isEmpty()) << pg.error().toStdString();
-            ASSERT_TRUE(database.open(pg.connectionString(name), dir.path())) << database.lastError().toStdString();
-            QSqlDatabase c = database.connection();
-            QString error;
-            ASSERT_TRUE(Schema::createMissingTables(c, &error)) << error.toStdString();
-        }
+        OpenTestDatabase(GetParam(), dir, database);
+        if (IsSkipped() || HasFatalFailure())
+            return;
     }
 
     QSqlDatabase db() const { return database.connection(); }
