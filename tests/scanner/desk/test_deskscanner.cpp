@@ -110,12 +110,7 @@ TEST(DeskScanner, FailedOrOversizedTransfersKeepThePreviousPicture)
 
         m.glass.showImage(gradient(2));
         m.glass.announcedHalf = c.announcedHalf;
-        if (c.failReadsAfter >= 0) {
-            // Let the given number of reads through, then fail the next one.
-            auto* sim = static_cast<SimScannerDevice*>(m.device.get());
-            (void)sim;
-            m.glass.failReadsAfter = c.failReadsAfter;
-        }
+        m.glass.failReadsAfter = c.failReadsAfter;
         EXPECT_EQ(m.capture(quality), c.expected);
         EXPECT_EQ(m.picture(), gradient(1));
     }

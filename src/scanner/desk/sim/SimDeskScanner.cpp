@@ -93,11 +93,12 @@ bool SimScannerDevice::onWriteBlock(const std::uint8_t* bytes, int length)
 
 bool SimScannerDevice::onReadBlock(std::uint8_t* buffer, int length)
 {
-    if (m_scanner.failReads > 0) {
-        --m_scanner.failReads;
+    if (m_scanner.failReadsAfter == 0) {
         m_pending.clear();
         return false;
     }
+    if (m_scanner.failReadsAfter > 0)
+        --m_scanner.failReadsAfter;
     if (m_pending.isEmpty())
         return false;
     std::memset(buffer, 0, std::size_t(length));

@@ -33,8 +33,8 @@ public:
     std::uint8_t quality = 90;
     // Half the image length the reply announces; 0 gives the real one.
     int announcedHalf = 0;
-    // The next n block reads fail (as a device time-out).
-    int failReads = 0;
+    // Block reads that still succeed before every read fails as a device time-out (-1: never).
+    int failReadsAfter = -1;
 
     // The image the last capture sent, row by row.
     const std::vector<std::uint8_t>& lastImage() const { return m_lastImage; }
