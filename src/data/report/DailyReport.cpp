@@ -51,20 +51,20 @@ void groupHeader(BandWriter& w, const MemUClass& first)
 {
     const double width = w.width();
     w.ensureRoom(kTitle + kInfo + 2 * kLine + kLine); // keep the titles with the first day
-    LayoutCell title = w.variable(0, width, kTitle, QStringLiteral("Cell100"), kAlignCenter);
+    LayoutCell title = w.variable(0, width, kTitle, QLatin1String("Cell100"), kAlignCenter);
     title.pointSize = 12;
     title.bold = true;
     w.add(title);
     w.advance(kTitle);
 
     // Employee, name, department, period.
-    w.add(w.variable(0, 24, kInfo, QStringLiteral("Cell101"), kAlignLeft));
-    w.add(w.text(24, 18, kInfo, QString::number(first.UCode), QStringLiteral("Ucode")));
-    w.add(w.variable(42, 14, kInfo, QStringLiteral("Cell102"), kAlignLeft));
-    w.add(w.text(56, 36, kInfo, first.UName, QStringLiteral("Uname")));
-    w.add(w.variable(92, 14, kInfo, QStringLiteral("Cell103"), kAlignLeft));
-    w.add(w.text(106, 40, kInfo, first.UDept, QStringLiteral("Udept")));
-    w.add(w.variable(146, width - 146, kInfo, QStringLiteral("Cell2"), kAlignRight));
+    w.add(w.variable(0, 24, kInfo, QLatin1String("Cell101"), kAlignLeft));
+    w.add(w.text(24, 18, kInfo, QString::number(first.UCode), QLatin1String("Ucode")));
+    w.add(w.variable(42, 14, kInfo, QLatin1String("Cell102"), kAlignLeft));
+    w.add(w.text(56, 36, kInfo, first.UName, QLatin1String("Uname")));
+    w.add(w.variable(92, 14, kInfo, QLatin1String("Cell103"), kAlignLeft));
+    w.add(w.text(106, 40, kInfo, first.UDept, QLatin1String("Udept")));
+    w.add(w.variable(146, width - 146, kInfo, QLatin1String("Cell2"), kAlignRight));
     w.advance(kInfo);
 
     // Column titles; the date title spans both title rows.
@@ -119,7 +119,7 @@ void groupFooter(BandWriter& w, const Sums& s)
 {
     w.ensureRoom(3 * kLine);
     const double width = w.width();
-    w.add(w.variable(0, width, kLine, QStringLiteral("Cell115"), kAlignLeft));
+    w.add(w.variable(0, width, kLine, QLatin1String("Cell115"), kAlignLeft));
     w.advance(kLine);
     const double pair = width / 4;
     const auto row = [&](const std::array<std::pair<const char*, std::pair<const char*, double>>, 4>& items) {

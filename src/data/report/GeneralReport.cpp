@@ -29,10 +29,10 @@ void pageHeader(BandWriter& w)
     for (int i = 0; i < 9; ++i)
         title(i + 2, titles[size_t(i)], kTitleRow);
     w.advance(kTitleRow);
-    for (int i = 0; i < 9; ++i) {
-        const QString unit = QStringLiteral("Cell%1").arg(112 + i);
-        w.add(BandWriter::framed(w.variable(columnX(i + 2), kWidths[size_t(i + 2)], kLine, unit, kAlignCenter)));
-    }
+    const std::array<const char*, 9> units = {"Cell112", "Cell113", "Cell114", "Cell115", "Cell116",
+                                              "Cell117", "Cell118", "Cell119", "Cell120"};
+    for (int i = 0; i < 9; ++i)
+        w.add(BandWriter::framed(w.variable(columnX(i + 2), kWidths[size_t(i + 2)], kLine, QLatin1String(units[size_t(i)]), kAlignCenter)));
     w.advance(kLine);
 }
 
@@ -46,12 +46,12 @@ ReportLayout LayoutGeneralReport(const std::vector<MemStat>& stats, const Report
 
     // The report title comes once, above the first page's column titles.
     w.ensureRoom(0);
-    LayoutCell title = w.variable(0, width, 10, QStringLiteral("Cell100"), kAlignCenter);
+    LayoutCell title = w.variable(0, width, 10, QLatin1String("Cell100"), kAlignCenter);
     title.pointSize = 14;
     title.bold = true;
     w.add(title);
     w.advance(10);
-    w.add(w.variable(0, width, 6, QStringLiteral("Cell2"), kAlignRight));
+    w.add(w.variable(0, width, 6, QLatin1String("Cell2"), kAlignRight));
     w.advance(6);
     pageHeader(w);
     w.setPageHeader(pageHeader);
@@ -62,7 +62,7 @@ ReportLayout LayoutGeneralReport(const std::vector<MemStat>& stats, const Report
         if (i == 0 || s.Udept != dept) {
             dept = s.Udept;
             w.ensureRoom(2 * kLine + 1); // a heading never ends a page
-            LayoutCell heading = BandWriter::framed(w.text(0, width, kLine + 1, s.Udept, QStringLiteral("Udept")));
+            LayoutCell heading = BandWriter::framed(w.text(0, width, kLine + 1, s.Udept, QLatin1String("Udept")));
             heading.bold = true;
             w.add(heading);
             w.advance(kLine + 1);

@@ -27,9 +27,9 @@ public:
 
     double width() const { return m_geometry.contentWidth(); }
 
-    LayoutCell text(double x, double width, double height, const QString& text, const QString& source,
+    LayoutCell text(double x, double width, double height, const QString& text, QLatin1String source,
                     int align = kAlignLeft);
-    LayoutCell variable(double x, double width, double height, const QString& name, int align = kAlignLeft);
+    LayoutCell variable(double x, double width, double height, QLatin1String name, int align = kAlignLeft);
     static LayoutCell framed(LayoutCell c);
 
 private:

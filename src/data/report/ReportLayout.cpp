@@ -59,7 +59,7 @@ ReportLayout BandWriter::finish()
     const double w = m_geometry.contentWidth();
     for (size_t i = 0; i < m_layout.pages.size(); ++i) {
         auto& cells = m_layout.pages[i].cells;
-        const auto footer = [&](double x, double width, const QString& text, const QString& source, int align) {
+        const auto footer = [&](double x, double width, const QString& text, QLatin1String source, int align) {
             LayoutCell c;
             c.rect = QRectF(m_geometry.left + x, y, width, m_geometry.footerHeight);
             c.text = text;
@@ -67,14 +67,14 @@ ReportLayout BandWriter::finish()
             c.align = align;
             cells.push_back(c);
         };
-        footer(0, w * 0.4, m_cell(QStringLiteral("Cell1")), QStringLiteral("Cell1"), kAlignLeft);
-        footer(w * 0.4, w * 0.4, m_printedAt, QStringLiteral("DATE TIME"), kAlignCenter);
-        footer(w * 0.8, w * 0.2, QString::number(i + 1), QStringLiteral("PAGE#"), kAlignRight);
+        footer(0, w * 0.4, m_cell(QStringLiteral("Cell1")), QLatin1String("Cell1"), kAlignLeft);
+        footer(w * 0.4, w * 0.4, m_printedAt, QLatin1String("DATE TIME"), kAlignCenter);
+        footer(w * 0.8, w * 0.2, QString::number(i + 1), QLatin1String("PAGE#"), kAlignRight);
     }
     return std::move(m_layout);
 }
 
-LayoutCell BandWriter::text(double x, double width, double height, const QString& text, const QString& source, int align)
+LayoutCell BandWriter::text(double x, double width, double height, const QString& text, QLatin1String source, int align)
 {
     LayoutCell c;
     c.rect = QRectF(x, 0, width, height);
@@ -84,9 +84,9 @@ LayoutCell BandWriter::text(double x, double width, double height, const QString
     return c;
 }
 
-LayoutCell BandWriter::variable(double x, double width, double height, const QString& name, int align)
+LayoutCell BandWriter::variable(double x, double width, double height, QLatin1String name, int align)
 {
-    return text(x, width, height, m_cell(name), name, align);
+    return text(x, width, height, m_cell(QString(name)), name, align);
 }
 
 LayoutCell BandWriter::framed(LayoutCell c)

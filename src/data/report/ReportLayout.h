@@ -16,8 +16,9 @@
 struct LayoutCell {
     QRectF rect;             // millimetres
     QString text;
-    QString source;          // what the cell shows: a variable ("Cell104"), a field ("LateTime"),
-                             // a group sum ("SUM(ActualDays)"), "DATE TIME" or "PAGE#"
+    QLatin1String source;    // what the cell shows: a variable ("Cell104"), a field ("LateTime"),
+                             // a group sum ("SUM(ActualDays)"), "DATE TIME" or "PAGE#"; always
+                             // a literal, so a long report costs no string per cell
     int align = 0x0001 | 0x0080; // Qt::AlignLeft | Qt::AlignVCenter
     double pointSize = 8;
     bool bold = false;

@@ -76,7 +76,7 @@ public:
 
 private:
     void buildControls();
-    void showPreview(const ReportLayout& layout);
+    void showPreview(ReportLayout layout);
     QStringList leaveTypes() const;
     QStringList gridTitles(int table) const;
     QString dateFmt() const;

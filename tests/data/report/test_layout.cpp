@@ -47,7 +47,7 @@ void expectPagesSound(const ReportLayout& layout, const ReportPageGeometry& g)
         for (const LayoutCell& c : page.cells) {
             if (c.source == "PAGE#" || c.source == "DATE TIME" || c.source == "Cell1")
                 continue;
-            EXPECT_LE(c.rect.bottom(), g.bodyBottom() + 1e-6) << c.source.toStdString() << " on page " << i;
+            EXPECT_LE(c.rect.bottom(), g.bodyBottom() + 1e-6) << QString(c.source).toStdString() << " on page " << i;
             EXPECT_GE(c.rect.top(), g.top - 1e-6);
             EXPECT_LE(c.rect.right(), g.paper.width() - g.right + 1e-6);
         }

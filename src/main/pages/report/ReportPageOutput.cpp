@@ -58,7 +58,7 @@ void ReportPage::M_AllClick()
     showPreview(LayoutGeneralReport(results->tables.Stats, cells, printedAt));
 }
 
-void ReportPage::showPreview(const ReportLayout& layout)
+void ReportPage::showPreview(ReportLayout layout)
 {
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -72,7 +72,7 @@ void ReportPage::showPreview(const ReportLayout& layout)
         return name;
     };
     std::unique_ptr<QPrintPreviewDialog> dialog(ReportPrinter::createPreview(
-        *m_printer, std::make_shared<const ReportLayout>(layout), window,
+        *m_printer, std::make_shared<const ReportLayout>(std::move(layout)), window,
         text(QStringLiteral("ReportSource"), QStringLiteral("SavePdf"), QStringLiteral("Save as PDF")), choosePdf,
         [this](const QString& error) { m_main.notice(error, Prompts::Icon::Stop); }));
     if (runPreview)
