@@ -89,6 +89,12 @@ struct Integral
     }
 };
 
+// Rounds half up; the library call is far slower in the inner loops and the tie rule is moot here.
+inline int roundToInt(double v)
+{
+    return int(std::floor(v + 0.5));
+}
+
 float median(std::vector<float> v)
 {
     if (v.empty())
@@ -226,7 +232,9 @@ EnhancedImage ImageEnhancer::enhance(const std::uint8_t* image, int w, int h)
     for (int by = 0; by < bh; ++by)
         for (int bx = 0; bx < bw; ++bx) {
             const int b = by * bw + bx;
-            if (!out.blockMask[b])
+            // The period changes slowly: every other block in each direction is enough, the
+            // smoothing below fills the rest.
+            if (!out.blockMask[b] || (bx | by) & 1)
                 continue;
             const double theta = out.orientation[b];
             const double ux = std::cos(theta), uy = std::sin(theta);
@@ -237,8 +245,8 @@ EnhancedImage ImageEnhancer::enhance(const std::uint8_t* image, int w, int h)
                 double acc = 0;
                 int cnt = 0;
                 for (int l = -6; l <= 6; ++l) {
-                    const int px = int(std::lround(cx + (k - 16) * nx + l * ux));
-                    const int py = int(std::lround(cy + (k - 16) * ny + l * uy));
+                    const int px = roundToInt(cx + (k - 16) * nx + l * ux);
+                    const int py = roundToInt(cy + (k - 16) * ny + l * uy);
                     if (px < 0 || py < 0 || px >= w || py >= h)
                         continue;
                     acc += norm[std::size_t(py) * w + px];
@@ -313,18 +321,26 @@ EnhancedImage ImageEnhancer::enhance(const std::uint8_t* image, int w, int h)
             double theta = 0.5 * std::atan2(lerp(s2), lerp(c2));
             if (theta < 0)
                 theta += M_PI;
-            const int o = int(std::lround(theta / M_PI * kOrientations)) % kOrientations;
-            const int p = std::clamp(int(std::lround(smoothPeriod[(y / B) * bw + x / B])), kMinPeriod, kMaxPeriod) - kMinPeriod;
+            const int o = roundToInt(theta / M_PI * kOrientations) % kOrientations;
+            const int p = std::clamp(roundToInt(smoothPeriod[(y / B) * bw + x / B]), kMinPeriod, kMaxPeriod) - kMinPeriod;
             const float* k = bank.kernel(o, p);
             const float* src = &padded[std::size_t(y) * pw + x];
-            float acc = 0;
+            // Four independent sums keep the multiply-adds from waiting on each other.
+            float a0 = 0, a1 = 0, a2 = 0, a3 = 0;
             for (int dy = 0; dy < kGaborSide; ++dy) {
                 const float* row = src + std::size_t(dy) * pw;
                 const float* kr = k + dy * kGaborSide;
-                for (int dx = 0; dx < kGaborSide; ++dx)
-                    acc += kr[dx] * row[dx];
+                int dx = 0;
+                for (; dx + 4 <= kGaborSide; dx += 4) {
+                    a0 += kr[dx] * row[dx];
+                    a1 += kr[dx + 1] * row[dx + 1];
+                    a2 += kr[dx + 2] * row[dx + 2];
+                    a3 += kr[dx + 3] * row[dx + 3];
+                }
+                for (; dx < kGaborSide; ++dx)
+                    a0 += kr[dx] * row[dx];
             }
-            out.ridges[std::size_t(y) * w + x] = acc > 0 ? 1 : 0;
+            out.ridges[std::size_t(y) * w + x] = (a0 + a1) + (a2 + a3) > 0 ? 1 : 0;
         }
     }
 
