@@ -108,6 +108,9 @@ void ReportPage::buildControls()
     m_grid->setModel(m_punches);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    const int widths[] = {80, 160, 160, 180};
+    for (int c = 0; c < 4; ++c)
+        m_grid->setColumnWidth(c, widths[c]);
 
     m_gauge = new QProgressBar(m_panel);
     m_gauge->setObjectName(QStringLiteral("Gauge2"));
