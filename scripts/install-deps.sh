@@ -8,11 +8,11 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libxlsxwriter-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-wqy-microhei
 )
 if [ "${1:-}" = "--test" ]; then
   # The database tests also run on a private PostgreSQL server; the fuzz targets need clang.
-  packages+=(postgresql clang libclang-rt-14-dev xvfb xauth)
+  packages+=(postgresql clang libclang-rt-14-dev xvfb xauth unzip)
 fi
 
 missing=()
