@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -284,4 +285,50 @@ TEST_F(OpsTest, TimedDownloadOnTheHomePageStoresAndShowsSmallBatches)
     yard.updateState([](TerminalState& s) { AddSimRecords(s, punches(1, 2), true); });
     QTest::qWait(3500);
     EXPECT_EQ(stored(), 2);
+}
+
+TEST_F(OpsTest, DialogButtonsOpenTheOneTickedTerminal)
+{
+    QStringList opened;
+    page->execDialog = [&](QDialog& d) {
+        opened << d.metaObject()->className();
+        EXPECT_TRUE(page->link().isOpen());
+        EXPECT_TRUE(window->FBusy);
+        return int(QDialog::Rejected);
+    };
+    struct Case {
+        std::initializer_list<int> ticks;
+        const char* button;
+        const char* dialog; // empty: none opens
+        const char* notice;
+    };
+    const Case cases[] = {
+        {{}, "T_UnitInfo", "", "Have not select the terminal!"},
+        {{0, 1}, "T_Setlan", "", "Please select one terminal!"},
+        {{1}, "T_UnitInfo", "", "Can not connect to the terminal!"},
+        {{0}, "T_UnitInfo", "FrmUnitInfo", ""},
+        {{0}, "T_Setlan", "FrmNetInfo", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        prompts.boxes.clear();
+        opened.clear();
+        tickOnly(c.ticks);
+        find<QPushButton>(c.button)->click();
+        EXPECT_EQ(opened, *c.dialog ? QStringList {c.dialog} : QStringList {});
+        EXPECT_EQ(prompts.texts(), *c.notice ? QStringList {c.notice} : QStringList {});
+        EXPECT_FALSE(page->link().isOpen());
+        EXPECT_FALSE(window->FBusy);
+    }
+
+    // A model without network settings: the information dialog opens, the network dialog not.
+    page->setSubItem(0, TerminalEntry::siModel, QString());
+    gate.updateState([](TerminalState& s) { s.model = "VT-D80"; });
+    prompts.boxes.clear();
+    opened.clear();
+    find<QPushButton>("T_Setlan")->click();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(prompts.texts(), QStringList {"The terminal has no such functionVT-D80"});
+    find<QPushButton>("T_UnitInfo")->click();
+    EXPECT_EQ(opened, QStringList {"FrmUnitInfo"});
 }

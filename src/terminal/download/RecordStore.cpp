@@ -7,9 +7,13 @@
 namespace {
 
 // Both SQLite (3.24 and later) and PostgreSQL (9.5 and later) know this form.
-const QString kInsert = QStringLiteral(
-    "INSERT INTO Checkinout (Userid, CheckTime, CheckType, Sensorid) VALUES (?, ?, ?, ?) "
-    "ON CONFLICT (Userid, CheckTime) DO NOTHING");
+QString insertStatement(int rows)
+{
+    QString sql = QStringLiteral("INSERT INTO Checkinout (Userid, CheckTime, CheckType, Sensorid) VALUES ");
+    for (int i = 0; i < rows; ++i)
+        sql += i ? QStringLiteral(", (?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?)");
+    return sql + QStringLiteral(" ON CONFLICT (Userid, CheckTime) DO NOTHING");
+}
 
 // The source text of every punch downloaded over a link.
 const QString kLinkSource = QStringLiteral("0");
@@ -20,11 +24,24 @@ RecordStore::RecordStore(QSqlDatabase db) : m_db(std::move(db)) {}
 
 RecordStore::~RecordStore() = default;
 
+QSqlQuery* RecordStore::insertFor(int rows)
+{
+    auto it = m_inserts.find(rows);
+    if (it != m_inserts.end())
+        return it->second.get();
+    auto query = std::make_unique<QSqlQuery>(m_db);
+    if (!query->prepare(insertStatement(rows))) {
+        m_error = query->lastError().text();
+        return nullptr;
+    }
+    return m_inserts.emplace(rows, std::move(query)).first->second.get();
+}
+
 bool RecordStore::fail(const QString& error)
 {
     m_error = error;
-    if (m_insert)
-        m_insert->finish();
+    for (auto& [rows, query] : m_inserts)
+        query->finish();
     m_db.rollback();
     return false;
 }
@@ -36,33 +53,31 @@ bool RecordStore::saveBatch(const QVector<ClockRecord>& records, QVector<ClockRe
         stored->clear();
     if (records.isEmpty())
         return true;
-    if (!m_insert) {
-        auto query = std::make_unique<QSqlQuery>(m_db);
-        if (!query->prepare(kInsert)) {
-            m_error = query->lastError().text();
-            return false;
-        }
-        m_insert = std::move(query);
-    }
+    const int rowsPerInsert = stored ? 1 : int(records.size());
+    QSqlQuery* insert = insertFor(rowsPerInsert);
+    if (!insert)
+        return false;
     if (!m_db.transaction()) {
         m_error = m_db.lastError().text();
         return false;
     }
-    for (const ClockRecord& r : records) {
-        m_insert->bindValue(0, r.employeeId);
-        m_insert->bindValue(1, DateText::toDb(r.checkTime));
-        m_insert->bindValue(2, r.checkType);
-        m_insert->bindValue(3, kLinkSource);
-        if (!m_insert->exec())
-            {
+    for (int first = 0; first < records.size(); first += rowsPerInsert) {
+        for (int i = 0; i < rowsPerInsert; ++i) {
+            const ClockRecord& r = records.at(first + i);
+            insert->bindValue(4 * i, r.employeeId);
+            insert->bindValue(4 * i + 1, DateText::toDb(r.checkTime));
+            insert->bindValue(4 * i + 2, r.checkType);
+            insert->bindValue(4 * i + 3, kLinkSource);
+        }
+        if (!insert->exec()) {
             if (stored)
                 stored->clear();
-            return fail(m_insert->lastError().text());
+            return fail(insert->lastError().text());
         }
-        if (stored && m_insert->numRowsAffected() > 0)
-            stored->append(r);
+        if (stored && insert->numRowsAffected() > 0)
+            stored->append(records.at(first));
     }
-    m_insert->finish();
+    insert->finish();
     if (!m_db.commit()) {
         if (stored)
             stored->clear();

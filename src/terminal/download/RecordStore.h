@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 
+#include <map>
 #include <memory>
 
 // Writes downloaded punches into table Checkinout, one transaction per batch. A punch already
@@ -27,8 +28,11 @@ public:
 
 private:
     bool fail(const QString& error);
+    QSqlQuery* insertFor(int rows);
 
     QSqlDatabase m_db;
-    std::unique_ptr<QSqlQuery> m_insert;
+    // Prepared inserts by their number of rows: one row when each outcome matters (the
+    // popup shows only new punches), the whole batch in one statement otherwise.
+    std::map<int, std::unique_ptr<QSqlQuery>> m_inserts;
     QString m_error;
 };

@@ -134,12 +134,14 @@ void OperationPanel::buildButtons()
         {&T_All, "T_All", "Download All Records", &OperationPanel::T_AllClick},
         {&T_Init, "T_Init", "Initialize the Terminal", &OperationPanel::T_InitClick},
         {&T_Clear, "T_Clear", "Delete All Records", &OperationPanel::T_ClearClick},
+        {&T_UnitInfo, "T_UnitInfo", "Terminal Information", &OperationPanel::T_UnitInfoClick},
+        {&T_Setlan, "T_Setlan", "IP Configuration", &OperationPanel::T_SetlanClick},
     };
     int i = 0;
     for (const Def& d : defs) {
         auto* b = new QPushButton(QString::fromUtf8(d.caption), group);
         b->setObjectName(QLatin1String(d.name));
-        // Two columns of four rows; the last row is left for the terminal dialogs.
+        // Two columns of four rows; the terminal dialogs in the last.
         b->setGeometry(8 + (i % 2) * 214, 20 + (i / 2) * 34, 208, 30);
         connect(b, &QPushButton::clicked, this, d.click);
         *d.button = b;

@@ -18,6 +18,7 @@ class QPushButton;
 class QToolButton;
 class RecordStore;
 class TerminalList;
+struct NetConfig;
 
 // The terminal operations of the Time Clock page: the six operation buttons, the timed download
 // of the Home page (Timer2), the connection test behind the connection button S_Test, and the
@@ -45,6 +46,11 @@ public:
     void TestAllTerminals();
     void showConnectionSummary(int online);
 
+    // Opens the one ticked terminal for a dialog: kind 1 the network dialog (its settings read
+    // into `config`), kind 2 the information dialog. True when the link is open and ready.
+    enum DialogKind { NetworkDialog = 1, InformationDialog = 2 };
+    bool OpenSelectedTerminal(int kind, NetConfig* config = nullptr);
+
     // Operations built elsewhere (backup, restore) plug in here.
     void setRoutine(int code, OperationRunner::Routine routine);
 
@@ -54,6 +60,8 @@ public:
     QPushButton* T_All = nullptr;
     QPushButton* T_Init = nullptr;
     QPushButton* T_Clear = nullptr;
+    QPushButton* T_UnitInfo = nullptr;
+    QPushButton* T_Setlan = nullptr;
 
 public Q_SLOTS:
     void T_BackupClick();
@@ -62,6 +70,8 @@ public Q_SLOTS:
     void T_AllClick();
     void T_InitClick();
     void T_ClearClick();
+    void T_UnitInfoClick();
+    void T_SetlanClick();
     void Timer2Timer();
     void S_TestClick();
     void S_TestMouseEnter();
@@ -71,6 +81,7 @@ protected:
 
 private:
     void buildButtons();
+    void closeDialogLink();
     void runButton(int code);
     void showPunch(const ClockRecord& punch);
     void drainMarks();

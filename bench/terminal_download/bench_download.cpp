@@ -1,0 +1,210 @@
+// Downloads N new records from an emulated terminal over each TCP link on loopback: once without
+// storing (the exchanges alone) and once into a fresh SQLite database, and prints records per
+// second, the share of the time spent in the database and the resident memory.
+//   bench_download [records=100000] [--wal]
+// --wal runs the database in write-ahead mode with synchronous=NORMAL: each batch's commit then
+// costs no disk flush, while the program's default rollback journal flushes on every commit.
+#include "Clock.h"
+#include "CommLog.h"
+#include "Database.h"
+#include "PeerServer.h"
+#include "RecordDownload.h"
+#include "RecordStore.h"
+#include "SimLan.h"
+#include "SimRecords.h"
+#include "TerminalLink.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void fillTerminal(TerminalEmulator& emulator, int count)
+{
+    QVector<QByteArray> records;
+    records.reserve(count);
+    const std::uint32_t base = std::uint32_t(QDate(2000, 1, 2).daysTo(QDate(2024, 3, 5))) * 86400u;
+    for (int i = 0; i < count; ++i)
+        records.append(SimClockRecord(1 + i % 500, base + std::uint32_t(i) * 7u, std::uint8_t(i % 2)));
+    emulator.updateState([&](TerminalState& s) {
+        s.records.clear();
+        s.counts.fill(0);
+        s.requests.clear();
+        AddSimRecords(s, records, true);
+    });
+}
+
+struct Run {
+    double seconds = 0;
+    bool ok = false;
+    long rssBeforeKb = 0;
+    long rssAfterKb = 0;
+};
+
+Run download(TerminalLink& link, TerminalEmulator& emulator, int count, RecordStore* store)
+{
+    fillTerminal(emulator, count);
+    DownloadContext context;
+    context.store = store;
+    Run run;
+    run.rssBeforeKb = residentKb();
+    QElapsedTimer timer;
+    timer.start();
+    if (link.OpenTerminal()) {
+        run.ok = ReadNewRecords(link, std::uint64_t(link.CurrentTerminal.TerminalId), context);
+        link.CloseTerminal();
+    }
+    run.seconds = timer.nsecsElapsed() / 1e9;
+    run.rssAfterKb = residentKb();
+    return run;
+}
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The database's own part: the same batches decoded and stored without any exchange.
+double storeOnly(RecordStore& store, int count, double* cpuSeconds)
+{
+    const double cpuStart = threadCpuSeconds();
+    const std::uint32_t base = std::uint32_t(QDate(2000, 1, 2).daysTo(QDate(2024, 3, 6))) * 86400u;
+    QElapsedTimer timer;
+    qint64 spent = 0;
+    for (int first = 0; first < count; first += RecordBatchSize) {
+        const int n = qMin(RecordBatchSize, count - first);
+        QByteArray reply(1, char(n));
+        for (int i = first; i < first + n; ++i)
+            reply += SimClockRecord(1 + i % 500, base + std::uint32_t(i) * 7u, 0);
+        timer.start();
+        DownloadContext context;
+        context.store = &store;
+        SaveDownloadedRecords(reply, n, context);
+        spent += timer.nsecsElapsed();
+    }
+    *cpuSeconds = threadCpuSeconds() - cpuStart;
+    return spent / 1e9;
+}
+
+int stored(const Database& db)
+{
+    QSqlQuery q(db.connection());
+    return q.exec(QStringLiteral("SELECT count(*) FROM Checkinout")) && q.next() ? q.value(0).toInt() : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int count = 100000;
+    bool wal = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--wal")
+            wal = true;
+        else if (QByteArray(argv[i]).toInt() > 0)
+            count = QByteArray(argv[i]).toInt();
+    }
+    QTemporaryDir dir;
+    const QString appDir = dir.path() + QLatin1Char('/');
+    QDir(appDir).mkpath(QStringLiteral("Log"));
+    SystemClock& clock = SystemClock::instance();
+    CommLog log(appDir, clock);
+
+    TerminalEmulator emulator;
+    emulator.updateState([](TerminalState& s) { s.terminalId = 7; });
+    InstallRecordCommands(emulator);
+
+    SimLanServerTerminal serverTerminal(emulator);
+    if (!serverTerminal.listen()) {
+        std::fprintf(stderr, "cannot listen\n");
+        return 1;
+    }
+    PeerServer server(clock, log);
+    PeerServer::Settings ps;
+    ps.port = 0;
+    ps.listenAddress = QStringLiteral("127.0.0.1");
+    if (!server.start(ps)) {
+        std::fprintf(stderr, "cannot start the server\n");
+        return 1;
+    }
+    server.setRegistry({{QStringLiteral("1"), QStringLiteral("7")}});
+    SimLanClientTerminal clientTerminal(emulator);
+    clientTerminal.connectTo(QStringLiteral("127.0.0.1"), server.port());
+    QElapsedTimer wait;
+    wait.start();
+    while (!server.findPeer(QStringLiteral("7")) && wait.elapsed() < 3000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+
+    TerminalLinkSettings settings;
+    settings.lanPort = serverTerminal.port();
+    TerminalLink link(log, nullptr, &server, settings);
+    link.CurrentTerminal.TerminalId = 7;
+    link.CurrentTerminal.IpAddress = QStringLiteral("127.0.0.1");
+
+    std::printf("%d new records, batches of %d, SQLite %s\n", count, RecordBatchSize,
+                wal ? "write-ahead log, synchronous=NORMAL" : "rollback journal (the program's default)");
+    std::printf("db share: of the stored run's time; db adds: over the bare run; db alone: storing the same\n"
+                "batches without exchanges, against the bare run; db ms/batch: wall/CPU\n");
+    std::printf("%-11s %12s %12s %10s %10s %10s %12s %8s %13s\n", "link", "bare rec/s", "stored rec/s", "db share",
+                "db adds", "db alone", "db ms/batch", "rows", "rss delta kB");
+    int failures = 0;
+    for (const int mode : {int(lmLanServer), int(lmLanClient)}) {
+        link.CurrentTerminal.LinkMode = mode;
+        const Run bare = download(link, emulator, count, nullptr);
+
+        const QString dbDir = appDir + QStringLiteral("db%1/").arg(mode);
+        QDir().mkpath(dbDir);
+        const QString file = dbDir + QStringLiteral("Chronex.db");
+        Database::createBlankSqlite(file);
+        Database db(QStringLiteral("bench-%1").arg(mode));
+        if (!db.open(QString(), dbDir)) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+            return 1;
+        }
+        if (wal) {
+            QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        }
+        RecordStore store(db.connection());
+        const Run full = download(link, emulator, count, &store);
+        const int rows = stored(db);
+        double dbCpu = 0;
+        const double dbOnly = storeOnly(store, count, &dbCpu);
+        failures += (!bare.ok || !full.ok || rows != count) ? 1 : 0;
+
+        const double dbShare = full.seconds > 0 ? (full.seconds - bare.seconds) / full.seconds : 0;
+        const double dbAdds = bare.seconds > 0 ? (full.seconds - bare.seconds) / bare.seconds : 0;
+        // "db alone": the time of storing the same batches without exchanges, against the bare run.
+        const double batches = (count + RecordBatchSize - 1) / RecordBatchSize;
+        std::printf("%-11s %12.0f %12.0f %9.1f%% %9.1f%% %9.1f%% %5.2f/%5.2f %8d %13ld\n",
+                    mode == lmLanServer ? "LAN server" : "LAN client", count / bare.seconds, count / full.seconds,
+                    100 * dbShare, 100 * dbAdds, 100 * dbOnly / bare.seconds, 1000 * dbOnly / batches,
+                    1000 * dbCpu / batches, rows, full.rssAfterKb - full.rssBeforeKb);
+    }
+    clientTerminal.disconnect();
+    server.stop();
+    serverTerminal.stop();
+    return failures ? 1 : 0;
+}
