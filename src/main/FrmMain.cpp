@@ -16,6 +16,7 @@
 #include "pages/ReportPage.h"
 #include "pages/SettingPage.h"
 #include "pages/clock/OperationPanel.h"
+#include "pages/employee/EnrollPanel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -188,6 +189,7 @@ void FrmMain::buildWindow()
     m_report = new ReportPage(*this, m_panels[ReportPageIndex]);
     m_setting = new SettingPage(*this, m_panels[SettingPageIndex]);
     m_operations = new OperationPanel(*this, *m_clock);
+    m_enroll = new EnrollPanel(*this);
 
     // Key preview: the window sees every key before the focused control.
     qApp->installEventFilter(this);
@@ -301,6 +303,10 @@ bool FrmMain::FormCreate()
     QSqlDatabase db = m_dm.db();
     UpgradeDatabase(db);
 
+    // The enrolment preview's picture.
+    FEnrollFinger = -1;
+    m_enroll->createFingerBitmap();
+
     // Login: without it the program ends here and the window is never shown.
     FLoginOk = false;
     {
@@ -372,7 +378,7 @@ void FrmMain::FormShow()
     m_operations->TestAllTerminals();
 
     Flash->setInfo(text(QStringLiteral("Resource"), QStringLiteral("ProcessInfo2"), QStringLiteral("Loading fingerprints ...")));
-    // (the template library load drives the splash's gauge here)
+    m_enroll->LoadTemplateLibrary(Flash);
     Flash = nullptr;
     splash.reset();
 

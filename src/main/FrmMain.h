@@ -9,6 +9,7 @@
 #include "dialogs/LoginUser.h"
 
 #include <QPointer>
+#include <QImage>
 #include <QWidget>
 
 #include <array>
@@ -27,6 +28,7 @@ class AbnormalPage;
 class ReportPage;
 class SettingPage;
 class OperationPanel;
+class EnrollPanel;
 
 // The main window: six pages behind a navigation bar, the clock timer and the timed download's
 // timer, and the state the pages share.
@@ -71,6 +73,7 @@ public:
     ReportPage* reportPage() const { return m_report; }
     SettingPage* settingPage() const { return m_setting; }
     OperationPanel* operations() const { return m_operations; }
+    EnrollPanel* enrollPanel() const { return m_enroll; }
     QWidget* panel(int page) const { return m_panels.at(page); }
 
     // Re-reads the language-dependent settings and re-applies the texts to this window.
@@ -93,6 +96,12 @@ public:
     QString FLanguage;
     QString FMsgCaption1;
     QString FMsgCaption2;
+
+    // Desk-scanner enrolment: the 200 x 260 grey preview picture, the finger chosen (-1 none or
+    // cancelled, 1 or 2) and the quality of the last scanner image.
+    QImage FFingerBitmap;
+    int FEnrollFinger = -1;
+    std::uint16_t FScannerQuality = 0;
 
     LoginUser CurrentUser;           // set by the login window
     PopUp* ClockPopup = nullptr;     // the clock-in notifier, from the first show
@@ -151,4 +160,5 @@ private:
     ReportPage* m_report = nullptr;
     SettingPage* m_setting = nullptr;
     OperationPanel* m_operations = nullptr;
+    EnrollPanel* m_enroll = nullptr;
 };

@@ -1,0 +1,265 @@
+#include "EnrollPanel.h"
+
+#include "DeskScanner.h"
+#include "FingerEnrolment.h"
+#include "FrmMain.h"
+#include "SafeFormat.h"
+#include "ScannerLibrary.h"
+#include "TemplateFile.h"
+#include "TemplateLibrary.h"
+#include "TerminalLink.h"
+#include "dialogs/FrmFlash.h"
+#include "pages/ClockPage.h"
+#include "pages/EmployeePage.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+const QString kFrmMain = QStringLiteral("FrmMain");
+
+// Keeps the window painting and answering while the loop waits.
+void waitPumping(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+EnrollPanel::EnrollPanel(FrmMain& main)
+    : QObject(&main), m_main(main), m_image(DeskScanner::kImageBufferSize, 0xFF)
+{
+    setObjectName(QStringLiteral("EnrollPanel"));
+    pause = waitPumping;
+    link = [this]() -> TerminalLink& { return m_main.clockPage()->link(); };
+    library = &ProgramTemplateLibrary();
+
+    auto* editor = main.findChild<QWidget*>(QStringLiteral("sPanel8"));
+    m_id = main.findChild<QLineEdit*>(QStringLiteral("L_ID"));
+    m_status = main.findChild<QLabel*>(QStringLiteral("L_User"));
+    if (auto* enroll = main.findChild<QPushButton*>(QStringLiteral("U_Enroll")))
+        connect(enroll, &QPushButton::clicked, this, &EnrollPanel::U_EnrollClick);
+    if (editor)
+        buildPanel(editor);
+}
+
+void EnrollPanel::buildPanel(QWidget* editor)
+{
+    // Covers the whole editor while shown.
+    P_FP = new QWidget(editor);
+    P_FP->setObjectName(QStringLiteral("P_FP"));
+    P_FP->setGeometry(editor->rect());
+    P_FP->setAutoFillBackground(true);
+    P_FP->hide();
+
+    L_FP = new QLabel(P_FP);
+    L_FP->setObjectName(QStringLiteral("L_FP"));
+    L_FP->setGeometry(8, 4, 287, 70);
+    L_FP->setWordWrap(true);
+    L_FP->setTextFormat(Qt::PlainText);
+    L_FP->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    L_FP->setText(FingerEnrolment::promptDefault(EnrolmentOutcome::Accepted));
+
+    Img_FP = new QLabel(P_FP);
+    Img_FP->setObjectName(QStringLiteral("Img_FP"));
+    Img_FP->setGeometry(51, 80, DeskScanner::kImageWidth, DeskScanner::kImageHeight);
+    Img_FP->setFrameShape(QFrame::Box);
+
+    const int y = 350;
+    CB_FP1 = new QCheckBox(QStringLiteral("Finger 1"), P_FP);
+    CB_FP1->setObjectName(QStringLiteral("CB_FP1"));
+    CB_FP1->setGeometry(51, y, 90, 22);
+    CB_FP2 = new QCheckBox(QStringLiteral("Finger 2"), P_FP);
+    CB_FP2->setObjectName(QStringLiteral("CB_FP2"));
+    CB_FP2->setGeometry(161, y, 90, 22);
+    // They show which fingers have a template file; the user does not tick them.
+    CB_FP1->setEnabled(false);
+    CB_FP2->setEnabled(false);
+
+    RB_FP1 = new QRadioButton(QStringLiteral("Finger 1"), P_FP);
+    RB_FP1->setObjectName(QStringLiteral("RB_FP1"));
+    RB_FP1->setGeometry(51, y + 28, 90, 22);
+    RB_FP2 = new QRadioButton(QStringLiteral("Finger 2"), P_FP);
+    RB_FP2->setObjectName(QStringLiteral("RB_FP2"));
+    RB_FP2->setGeometry(161, y + 28, 90, 22);
+    RB_FP1->setChecked(true);
+
+    F_Save = new QPushButton(QStringLiteral("Save"), P_FP);
+    F_Save->setObjectName(QStringLiteral("F_Save"));
+    F_Save->setGeometry(51, y + 62, 90, 26);
+    F_Back = new QPushButton(QStringLiteral("Back"), P_FP);
+    F_Back->setObjectName(QStringLiteral("F_Back"));
+    F_Back->setGeometry(161, y + 62, 90, 26);
+    connect(F_Save, &QPushButton::clicked, this, &EnrollPanel::F_SaveClick);
+    connect(F_Back, &QPushButton::clicked, this, &EnrollPanel::F_BackClick);
+}
+
+QString EnrollPanel::text(const char* key, const char* defaultText) const
+{
+    return m_main.text(kFrmMain, QLatin1String(key), QString::fromUtf8(defaultText));
+}
+
+void EnrollPanel::createFingerBitmap()
+{
+    QImage bitmap(DeskScanner::kImageWidth, DeskScanner::kImageHeight, QImage::Format_Indexed8);
+    QList<QRgb> grey;
+    grey.reserve(256);
+    for (int i = 0; i < 256; ++i)
+        grey.append(qRgb(i, i, i));
+    bitmap.setColorTable(grey);
+    bitmap.fill(255);
+    m_main.FFingerBitmap = bitmap;
+    if (Img_FP)
+        Img_FP->clear();
+}
+
+void EnrollPanel::LoadTemplateLibrary(FrmFlash* splash)
+{
+    QProgressBar* gauge = splash ? splash->gauge() : nullptr;
+    if (gauge)
+        gauge->setMaximum(100);
+    ::LoadTemplateLibrary(*library, m_main.appDir(), [gauge](int position) {
+        if (gauge)
+            gauge->setValue(position);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    // Long enough for the full gauge to be seen.
+    pause(100);
+}
+
+bool EnrollPanel::CaptureScannerImage()
+{
+    TerminalLink& l = link();
+    ScsiDevice* device = l.usbDevice();
+    if (!device)
+        return false;
+    DeskScanner scanner(*device, l.settings().usbTimeoutMs);
+    std::uint16_t quality = m_main.FScannerQuality;
+    const DeskScanner::Capture result = scanner.captureImage(m_image.data(), quality);
+    m_main.FScannerQuality = quality;
+    if (result != DeskScanner::Capture::Ok)
+        return false;
+    showImage();
+    return true;
+}
+
+void EnrollPanel::showImage()
+{
+    QImage& bitmap = m_main.FFingerBitmap;
+    if (bitmap.isNull())
+        createFingerBitmap();
+    fpengine::VmrShowImage(bitmap.bits(), bitmap.width(), bitmap.height(), int(bitmap.bytesPerLine()), m_image.data(),
+                           0, 0, DeskScanner::kImageWidth, DeskScanner::kImageHeight, 0, 18, DeskScanner::kImageWidth,
+                           DeskScanner::kImageHeight);
+    Img_FP->setPixmap(QPixmap::fromImage(bitmap));
+}
+
+void EnrollPanel::FinishScannerCapture()
+{
+    if (ScsiDevice* device = link().usbDevice())
+        DeskScanner(*device, link().settings().usbTimeoutMs).finishCapture();
+}
+
+void EnrollPanel::preview()
+{
+    m_main.FBusy = true;
+    m_main.FEnrollFinger = -1;
+    while (m_main.FBusy) {
+        QCoreApplication::processEvents();
+        // The first press is the picture on screen when Save was clicked.
+        if (!m_main.FBusy)
+            break;
+        pause(100);
+        CaptureScannerImage();
+    }
+}
+
+void EnrollPanel::U_EnrollClick()
+{
+    // A terminal operation, the timed download or another capture holds the USB link.
+    if (m_main.FBusy || m_main.FAutoBusy || !P_FP)
+        return;
+    if (m_status)
+        m_status->clear();
+    const QString id = m_id ? m_id->text() : QString();
+    if (id.isEmpty())
+        return;
+
+    TerminalLink& l = link();
+    l.CurrentTerminal = TMachineInfo{};
+    l.CurrentTerminal.Number = 0;
+    l.CurrentTerminal.TerminalId = 0;
+    l.CurrentTerminal.LinkMode = lmUsb;
+    l.CurrentTerminal.IpAddress = QStringLiteral("0");
+    if (!l.OpenTerminal()) {
+        m_main.notice(m_main.text(QStringLiteral("CommResource"), QStringLiteral("NoDevice"),
+                                  QStringLiteral("Can not connect to the device!")),
+                      Prompts::Icon::Question);
+        return;
+    }
+
+    const QString appDir = m_main.appDir();
+    L_FP->setText(text("L_FP.Caption", "Press your finger ...\r\n\r\nClick [Save] After seeing clear picture."));
+    CB_FP1->setChecked(QFile::exists(TemplateFile::path(appDir, id, 1)));
+    CB_FP2->setChecked(QFile::exists(TemplateFile::path(appDir, id, 2)));
+    P_FP->show();
+    P_FP->raise();
+
+    EmployeePage* employees = m_main.employeePage();
+    FingerEnrolment enrolment(*library, appDir,
+                              [employees](const QString& owner) { return employees && employees->EmployeeExists(owner); });
+    for (;;) {
+        preview();
+        if (m_main.FEnrollFinger < 1)
+            break; // Back
+        const int finger = m_main.FEnrollFinger;
+        const std::vector<std::uint8_t> first(m_image.begin(), m_image.begin() + DeskScanner::kImageSize);
+        const auto firstQuality = std::int16_t(m_main.FScannerQuality);
+        // The second press: the finger stays on the glass.
+        pause(100);
+        CaptureScannerImage();
+        const EnrolmentResult result = enrolment.enrol(first.data(), firstQuality, m_image.data(),
+                                                       std::int16_t(m_main.FScannerQuality), id, finger);
+        if (result.outcome != EnrolmentOutcome::Accepted) {
+            L_FP->setText(m_main.text(kFrmMain, FingerEnrolment::promptKey(result.outcome),
+                                      FingerEnrolment::promptDefault(result.outcome)));
+            continue;
+        }
+        if (!result.fileWritten) {
+            m_main.notice(FormatText(m_main.text(QStringLiteral("Resource"), QStringLiteral("TemplateWriteError"),
+                                                 QStringLiteral("Can not save the fingerprint file %s.")),
+                                     result.fileName),
+                          Prompts::Icon::Stop);
+            break;
+        }
+        (finger == 1 ? CB_FP1 : CB_FP2)->setChecked(true);
+        break;
+    }
+
+    FinishScannerCapture();
+    l.CloseTerminal();
+    P_FP->hide();
+}
+
+void EnrollPanel::F_SaveClick()
+{
+    m_main.FEnrollFinger = RB_FP1->isChecked() ? 1 : 2;
+    m_main.FBusy = false;
+}
+
+void EnrollPanel::F_BackClick()
+{
+    m_main.FBusy = false;
+}
