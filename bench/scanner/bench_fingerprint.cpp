@@ -1,7 +1,9 @@
 // Accuracy and speed of the fingerprint engine on generated fingers: score distributions, false
 // match and non-match rates at every level, the equal error rate, extraction time, comparisons
 // per second and one 1:N search over a full template library.
-//   bench_fingerprint [--fingers N] [--impressions M] [--threads T] [benchmark options]
+//   bench_fingerprint [--fingers N] [--impressions M] [--threads T] [--period MIN MAX]
+//                     [--rotation DEGREES] [--shift PIXELS] [--distortion PIXELS] [--noise SIGMA]
+//                     [--partial SHARE] [benchmark options]
 
 #include "FeatureCodec.h"
 #include "FeatureExtractor.h"
@@ -107,8 +109,23 @@ int main(int argc, char** argv)
 {
     int fingers = 100, impressions = 8, threads = int(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<char*> rest{argv[0]};
+    fpsynth::MasterOptions masterOptions;
+    fpsynth::ImpressionOptions pressOptions;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--fingers") && i + 1 < argc)
+        if (!std::strcmp(argv[i], "--period") && i + 2 < argc) {
+            masterOptions.minPeriod = float(std::atof(argv[++i]));
+            masterOptions.maxPeriod = float(std::atof(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--rotation") && i + 1 < argc)
+            pressOptions.maxRotationDegrees = float(std::atof(argv[++i]));
+        else if (!std::strcmp(argv[i], "--shift") && i + 1 < argc)
+            pressOptions.maxShift = float(std::atof(argv[++i]));
+        else if (!std::strcmp(argv[i], "--distortion") && i + 1 < argc)
+            pressOptions.distortion = float(std::atof(argv[++i]));
+        else if (!std::strcmp(argv[i], "--noise") && i + 1 < argc)
+            pressOptions.noise = float(std::atof(argv[++i]));
+        else if (!std::strcmp(argv[i], "--partial") && i + 1 < argc)
+            pressOptions.partialChance = float(std::atof(argv[++i]));
+        else if (!std::strcmp(argv[i], "--fingers") && i + 1 < argc)
             fingers = std::max(2, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--impressions") && i + 1 < argc)
             impressions = std::max(2, std::atoi(argv[++i]));
@@ -117,15 +134,19 @@ int main(int argc, char** argv)
         else
             rest.push_back(argv[i]);
     }
-    std::printf("Generated set: %d fingers x %d impressions, %d threads\n", fingers, impressions, threads);
+    std::printf("Generated set: %d fingers x %d impressions, %d threads; ridge period %.1f-%.1f px, rotation up to "
+                "%.0f degrees, shift up to %.0f px, distortion up to %.1f px, noise up to %.0f, %.0f %% partial presses\n",
+                fingers, impressions, threads, masterOptions.minPeriod, masterOptions.maxPeriod,
+                pressOptions.maxRotationDegrees, pressOptions.maxShift, pressOptions.distortion, pressOptions.noise,
+                100 * pressOptions.partialChance);
 
     const auto t0 = Clock::now();
     std::vector<fpsynth::MasterFinger> masters(fingers);
-    parallelFor(fingers, threads, [&](int f) { masters[f] = fpsynth::MasterFinger::generate(1000 + f); });
+    parallelFor(fingers, threads, [&](int f) { masters[f] = fpsynth::MasterFinger::generate(1000 + f, masterOptions); });
     std::vector<Sample> samples(std::size_t(fingers) * impressions);
     parallelFor(int(samples.size()), threads, [&](int i) {
         samples[i].finger = i / impressions;
-        samples[i].impression = fpsynth::Impression::generate(masters[i / impressions], i % impressions);
+        samples[i].impression = fpsynth::Impression::generate(masters[i / impressions], i % impressions, pressOptions);
     });
     const auto t1 = Clock::now();
     std::printf("Generation: %.1f s\n", seconds(t0, t1));

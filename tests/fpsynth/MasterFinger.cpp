@@ -241,7 +241,7 @@ bool MasterFinger::inArea(float x, float y) const
     return xi >= 0 && yi >= 0 && xi < W && yi < H && area[std::size_t(yi) * W + xi];
 }
 
-MasterFinger MasterFinger::generate(std::uint64_t seed)
+MasterFinger MasterFinger::generate(std::uint64_t seed, const MasterOptions& options)
 {
     MasterFinger f;
     f.seed = seed;
@@ -252,7 +252,7 @@ MasterFinger MasterFinger::generate(std::uint64_t seed)
               : pick < 0.7 ? PatternClass::RightLoop
               : pick < 0.95 ? PatternClass::Whorl
                             : PatternClass::TentedArch;
-    f.period = float(rnd.uniform(7.5, 10.5));
+    f.period = float(rnd.uniform(options.minPeriod, std::max(options.minPeriod, options.maxPeriod)));
     buildOrientation(f, rnd);
 
     std::vector<float> periodMap(std::size_t(W) * H);

@@ -13,6 +13,13 @@ struct SingularPoint
     bool core; // false: delta
 };
 
+// How the fingers of a set may differ.
+struct MasterOptions
+{
+    float minPeriod = 7.5f; // mean ridge period of a finger, pixels
+    float maxPeriod = 10.5f;
+};
+
 // A known minutia: position, direction (radians; away from the ridge body for an ending, along
 // the stem for a bifurcation) and kind (0 ending, 1 bifurcation).
 struct TrueMinutia
@@ -41,7 +48,7 @@ struct MasterFinger
     bool inArea(float x, float y) const;
 
     // The same seed always grows the same finger.
-    static MasterFinger generate(std::uint64_t seed);
+    static MasterFinger generate(std::uint64_t seed, const MasterOptions& options = {});
 };
 
 } // namespace fpsynth
