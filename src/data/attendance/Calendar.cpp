@@ -17,11 +17,17 @@ std::vector<MemTemp> BuildCalendar(const TBasePar& rules, const QDate& firstDay,
     const qint64 count = firstDay.daysTo(lastDay) + 1;
     days.reserve(size_t(count));
 
+    // The day rows hold the duty times in hours and minutes: a rule time stored with seconds
+    // is judged without them, as the day row shows it.
+    const auto dutySeconds = [](const QString& text) {
+        const int seconds = TimeTextSeconds(text);
+        return seconds < 0 ? -1 : seconds / 60 * 60;
+    };
     DutyTimes duty;
-    duty.on1 = TimeTextSeconds(rules.Intime1);
-    duty.off1 = TimeTextSeconds(rules.OutTime1);
-    duty.on2 = TimeTextSeconds(rules.Intime2);
-    duty.off2 = TimeTextSeconds(rules.Outtime2);
+    duty.on1 = dutySeconds(rules.Intime1);
+    duty.off1 = dutySeconds(rules.OutTime1);
+    duty.on2 = dutySeconds(rules.Intime2);
+    duty.off2 = dutySeconds(rules.Outtime2);
 
     for (qint64 i = 0; i < count; ++i) {
         MemTemp row;

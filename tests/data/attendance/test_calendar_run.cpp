@@ -174,6 +174,20 @@ TEST(StatRun, ListsAndAppliesOverlappingLeave)
     EXPECT_DOUBLE_EQ(res.Stats[0].Absenttime, 7);
 }
 
+TEST(StatRun, DutyTimesAreJudgedInHoursAndMinutes)
+{
+    // A rule time stored with seconds is judged as the day row shows it.
+    StatRunInput in = monthInput();
+    in.Rules.Intime1 = "09:00:40";
+    in.LastDay = in.FirstDay;
+    in.Employees = {{1, "a", ""}};
+    in.Punches = {punch(1, day0(), "08:55"), punch(1, day0(), "09:30:20")};
+    const StatRunResult res = RunStatistics(in);
+    ASSERT_EQ(res.Days.size(), 1u);
+    EXPECT_EQ(res.Days[0].OnTime1, "09:00");
+    EXPECT_EQ(res.Days[0].CheckTime2.text(), "09:30"); // more than 30 minutes after 09:00
+}
+
 TEST(StatRun, ReversedPeriodGivesNothing)
 {
     StatRunInput in = monthInput();

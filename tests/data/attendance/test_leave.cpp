@@ -242,6 +242,23 @@ TEST(LeaveStep, TwoPeriods)
           .leaveHours = 5}},
         {"inner day: the whole day", r, {}, {L(-1, "10:00", 1, "14:00")},
          {.leaveTime = 8, .qj = 8, .leaveClass = "Leave", .leaveHours = 8}},
+        {"first day from the afternoon runs to the second off-duty", r, {}, {L(0, "14:00", 2, "17:00")},
+         {.leaveTime = 3, .qj = 3, .leaveClass = "Leave", .absentTime = 5, .absentDays = 0.62, .absentTotal = 0.62,
+          .leaveHours = 3}},
+        {"last day ending in the morning runs from the first on-duty", r, {}, {L(-1, "10:00", 0, "11:00")},
+         {.leaveTime = 3, .qj = 3, .leaveClass = "Leave", .absentTime = 5, .absentDays = 0.62, .absentTotal = 0.62,
+          .leaveHours = 3}},
+        {"from before on-duty into the break is the morning", r, {}, {L(0, "07:30", 0, "12:30")},
+         {.leaveTime = 4, .qj = 4, .leaveClass = "Leave", .absentTime = 4, .absentDays = 0.5, .absentTotal = 0.5,
+          .leaveHours = 4}},
+        {"from the morning to past off-duty adds the morning's rest", r, {}, {L(0, "11:00", 0, "18:00")},
+         {.leaveTime = 5, .qj = 5, .leaveClass = "Leave", .absentTime = 3, .absentDays = 0.38, .absentTotal = 0.38,
+          .leaveHours = 5}},
+        {"inside the morning: no break taken off", r, {}, {L(0, "09:00", 0, "11:00")},
+         {.leaveTime = 2, .qj = 2, .leaveClass = "Leave", .absentTime = 6, .absentDays = 0.75, .absentTotal = 0.75,
+          .leaveHours = 2}},
+        {"the whole of an absent day", r, {}, {L(0, "07:00", 0, "18:00")},
+         {.leaveTime = 8, .qj = 8, .leaveClass = "Leave", .leaveHours = 8}},
     };
     for (const LeaveCase& c : cases)
         check(c);
