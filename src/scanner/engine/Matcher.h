@@ -34,8 +34,9 @@ public:
     };
 
     // The probe's search keys with their tolerances spread out, for the quick 1:N pre-check:
-    // a candidate goes on to the full comparison only when two of its minutiae find partners
-    // that agree on one rotation and shift.
+    // a candidate goes on to the full comparison only when several of its minutiae find
+    // partners by key that agree on one rotation and shift. The check lets through nearly every
+    // candidate a full comparison would accept and few others (the benchmark prints both shares).
     struct SearchIndex
     {
         static constexpr int kMaxEntries = PackedMinutiae::kMax * 3 * 64; // every cell the slack can reach
