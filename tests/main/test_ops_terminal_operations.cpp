@@ -332,3 +332,31 @@ TEST_F(OpsTest, DialogButtonsOpenTheOneTickedTerminal)
     find<QPushButton>("T_UnitInfo")->click();
     EXPECT_EQ(opened, QStringList {"FrmUnitInfo"});
 }
+
+TEST_F(OpsTest, TimedDownloadHoldsTheListButtonsAndRestartsItsTimer)
+{
+    int served = 0;
+    ops->setRoutine(opReadNewRecords, [&](TerminalLink&, std::uint64_t) {
+        ++served;
+        EXPECT_TRUE(window->FAutoBusy);
+        EXPECT_FALSE(window->Timer2->isActive());
+        for (const char* name : {"T_Add", "T_Edit", "T_Del"})
+            EXPECT_FALSE(find<QPushButton>(name)->isEnabled()) << name;
+        // A button pressed meanwhile starts nothing.
+        find<QPushButton>("T_All")->click();
+        return true;
+    });
+    ops->Timer2Timer();
+    EXPECT_EQ(served, 1); // only the reachable server-mode terminal opens
+    EXPECT_TRUE(prompts.boxes.empty());
+    EXPECT_FALSE(window->FAutoBusy);
+    EXPECT_TRUE(window->Timer2->isActive());
+    for (const char* name : {"T_Add", "T_Edit", "T_Del"})
+        EXPECT_TRUE(find<QPushButton>(name)->isEnabled()) << name;
+
+    // While a button's operation runs the timer skips its turn.
+    window->FBusy = true;
+    ops->Timer2Timer();
+    window->FBusy = false;
+    EXPECT_EQ(served, 1);
+}

@@ -225,7 +225,18 @@ void OperationPanel::Timer2Timer()
         return;
     m_main.Timer2->stop();
     m_main.FAutoBusy = true;
-    const auto restart = qScopeGuard([this] {
+    // The window stays usable meanwhile, but the list must not change under the run and no
+    // terminal dialog may open inside it.
+    QList<QPointer<QPushButton>> held;
+    for (QPushButton* b : {m_clock->T_Add, m_clock->T_Edit, m_clock->T_Del})
+        if (b && b->isEnabled()) {
+            b->setEnabled(false);
+            held.append(b);
+        }
+    const auto restart = qScopeGuard([this, held] {
+        for (const QPointer<QPushButton>& b : held)
+            if (b)
+                b->setEnabled(true);
         m_main.FAutoBusy = false;
         m_main.Timer2->start();
     });
