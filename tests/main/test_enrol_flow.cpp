@@ -347,3 +347,28 @@ TEST_F(EnrolFlow, NothingOpensWhileTheLinkIsBusyOrWithoutAnId)
     }
     EXPECT_TRUE(prompts.boxes.empty());
 }
+
+TEST_F(EnrolFlow, FailedSecondCaptureReusesTheFirstPicture)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    // Save, then every read of the scanner fails: the second press is the first picture again.
+    enrol("2", {save(), [&] { glass.failReadsAfter = 0; }});
+    EXPECT_TRUE(QFile::exists(templatePath("2", 1)));
+    EXPECT_TRUE(panel()->P_FP->isHidden());
+    EXPECT_FALSE(link->isOpen());
+}
+
+TEST_F(EnrolFlow, TemplateFileThatCannotBeWrittenEndsWithANotice)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    // A folder where the file should go.
+    ASSERT_TRUE(QDir().mkpath(templatePath("2", 1)));
+    enrol("2", {save(), wait()});
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].icon, Prompts::Icon::Stop);
+    EXPECT_TRUE(prompts.boxes[0].text.contains(templatePath("2", 1))) << prompts.boxes[0].text.toStdString();
+    EXPECT_FALSE(panel()->CB_FP1->isChecked());
+    EXPECT_TRUE(panel()->P_FP->isHidden());
+    EXPECT_FALSE(link->isOpen());
+    EXPECT_FALSE(window->FBusy);
+}

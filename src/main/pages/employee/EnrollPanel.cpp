@@ -15,7 +15,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -212,8 +212,8 @@ void EnrollPanel::U_EnrollClick()
 
     const QString appDir = m_main.appDir();
     L_FP->setText(text("L_FP.Caption", "Press your finger ...\r\n\r\nClick [Save] After seeing clear picture."));
-    CB_FP1->setChecked(QFile::exists(TemplateFile::path(appDir, id, 1)));
-    CB_FP2->setChecked(QFile::exists(TemplateFile::path(appDir, id, 2)));
+    CB_FP1->setChecked(QFileInfo(TemplateFile::path(appDir, id, 1)).isFile());
+    CB_FP2->setChecked(QFileInfo(TemplateFile::path(appDir, id, 2)).isFile());
     P_FP->show();
     P_FP->raise();
 
