@@ -1,6 +1,7 @@
 // termsim: an emulated terminal for trying the program without hardware. It listens as a
 // terminal in server mode and/or connects to the PC as a terminal in client mode.
 #include "SimLan.h"
+#include "SimRecords.h"
 #include "TerminalEmulator.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,9 @@ int main(int argc, char** argv)
                       QStringLiteral("Fault on every reply: garbage, unsolicited, void, badchecksum, wrongcode, "
                                      "nonzeroack, overlong, truncated, stall, disconnect."),
                       QStringLiteral("name")});
+    parser.addOption({QStringLiteral("new-records"),
+                      QStringLiteral("Holds this many new punches of today (employees 1 to 20, one a minute from 08:00)."),
+                      QStringLiteral("count"), QStringLiteral("0")});
     parser.process(app);
 
     TerminalState state;
@@ -46,6 +50,15 @@ int main(int argc, char** argv)
     if (parser.isSet(QStringLiteral("serial")))
         state.serial = parser.value(QStringLiteral("serial")).toLatin1();
     TerminalEmulator emulator(state);
+    InstallRecordCommands(emulator);
+    if (const int count = parser.value(QStringLiteral("new-records")).toInt(); count > 0) {
+        const QDate today = QDate::currentDate();
+        QVector<QByteArray> punches;
+        for (int i = 0; i < count; ++i)
+            punches.append(SimClockRecord(1 + i % 20, std::uint32_t(QDate(2000, 1, 2).daysTo(today)) * 86400u +
+                                                          8 * 3600u + 60u * std::uint32_t(i), 0));
+        emulator.updateState([&](TerminalState& s) { AddSimRecords(s, punches, true); });
+    }
     if (parser.isSet(QStringLiteral("fault"))) {
         static const QMap<QString, SimFault> faults {
             {QStringLiteral("garbage"), SimFault::Garbage},       {QStringLiteral("unsolicited"), SimFault::Unsolicited},

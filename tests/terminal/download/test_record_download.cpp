@@ -227,6 +227,14 @@ TEST_P(RecordDownloadLanTest, DownloadsOverTheLink)
     EXPECT_EQ(storedCount(), 60);
     EXPECT_EQ(newCount(), 0u);
     EXPECT_EQ(lines.last(), QStringLiteral("[10:04:59]Record download complete, Total records:60 , Downloaded:60 ."));
+
+    // Then all of them, with three more: the stored ones are not stored again.
+    addPunches(3, false, 60);
+    ASSERT_TRUE(lan.OpenTerminal());
+    EXPECT_TRUE(ReadAllRecords(lan, 12, context));
+    lan.CloseTerminal();
+    EXPECT_EQ(storedCount(), 63);
+    EXPECT_EQ(lines.last(), QStringLiteral("[10:04:59]Record download complete, Total records:63 , Downloaded:63 ."));
     clientTerminal.disconnect();
     server.stop();
 }
