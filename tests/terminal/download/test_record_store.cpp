@@ -74,6 +74,11 @@ TEST_P(RecordStoreTest, StoresPunchesAndSkipsOnesAlreadyStored)
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].employeeId, 8);
     EXPECT_EQ(rows(), (QStringList {"7|2024-03-05 08:00:00|0|0", "7|2024-03-05 17:00:00|1|0", "8|2024-03-05 08:00:00|0|0"}));
+    // Without the list of new punches the batch goes in as one statement, with the same outcome.
+    ASSERT_TRUE(store.saveBatch({punch(8, 8), punch(9, 12, "1"), punch(7, 8)})) << store.lastError().toStdString();
+    ASSERT_TRUE(store.saveBatch({punch(9, 13), punch(9, 13)})) << store.lastError().toStdString(); // sent twice
+    EXPECT_EQ(rows(), (QStringList {"7|2024-03-05 08:00:00|0|0", "7|2024-03-05 17:00:00|1|0", "8|2024-03-05 08:00:00|0|0",
+                                    "9|2024-03-05 12:00:00|1|0", "9|2024-03-05 13:00:00|0|0"}));
 }
 
 TEST_P(RecordStoreTest, DatabaseErrorFailsTheWholeBatch)
