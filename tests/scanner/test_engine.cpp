@@ -1,6 +1,7 @@
 #include "FeatureCodec.h"
 #include "FeatureExtractor.h"
 #include "GeneratedFingers.h"
+#include "MasterFinger.h"
 #include "Matcher.h"
 #include "ScannerLibrary.h"
 #include "TemplateFile.h"
@@ -202,4 +203,36 @@ TEST(FingerprintEngine, ShowImageCopiesWithOffsetAndClipping)
     EXPECT_EQ(bitmap[259 * 204 + 199], image[241 * 200 + 199]);
     EXPECT_EQ(bitmap[202], 0);                        // padding of the row left alone
     EXPECT_NE(VmrShowImage(nullptr, 200, 260, 200, image.data(), 0, 0, 200, 260, 0, 0, 200, 260), ScannerOk);
+}
+
+TEST(FingerprintEngine, FinerAndCoarserRidgesMatchToo)
+{
+    // Ridge spacing differs between people and scanners; the period estimate must follow it.
+    struct Case
+    {
+        float period;
+        std::uint64_t seed;
+    };
+    const Case cases[] = {{5.5f, 71}, {12.5f, 72}};
+    std::vector<std::vector<ScannerFeature>> fingers;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.period);
+        fpsynth::MasterOptions options;
+        options.minPeriod = options.maxPeriod = c.period;
+        const fpsynth::MasterFinger finger = fpsynth::MasterFinger::generate(c.seed, options);
+        fpsynth::ImpressionOptions press;
+        press.partialChance = 0; // one hard condition at a time
+        std::vector<ScannerFeature> features(3);
+        for (int p = 0; p < 3; ++p)
+            ASSERT_EQ(VmrProcess(fpsynth::Impression::generate(finger, p, press).pixels.data(), features[p]), ScannerOk);
+        int matched = 0;
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+                matched += a != b && VmrMatch(features[a], features[b], 9) == ScannerOk;
+        EXPECT_GE(matched, 4) << "of 6";
+        fingers.push_back(features);
+    }
+    for (const ScannerFeature& a : fingers[0])
+        for (const ScannerFeature& b : fingers[1])
+            EXPECT_NE(VmrMatch(a, b, 9), ScannerOk);
 }
