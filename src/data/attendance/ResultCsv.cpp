@@ -125,7 +125,7 @@ bool writeAll(const QString& folder, const StatRunResult& result, const QList<QS
 {
     for (int file = 1; file <= 4; ++file) {
         const QString name = folder + QStringLiteral("Data%1.csv").arg(file);
-        QFile::remove(name);
+        // Written beside and renamed over the old file, so a failed write keeps it.
         QSaveFile out(name);
         if (!out.open(QIODevice::WriteOnly)) {
             if (error)
