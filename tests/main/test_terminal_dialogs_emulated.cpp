@@ -61,6 +61,16 @@ protected:
     ClockPage* page = nullptr;
 };
 
+// What the window system does when the user minimises a dialog and brings it back.
+void minimiseAndRestore(QWidget& dialog)
+{
+    dialog.setWindowState(Qt::WindowMinimized);
+    QTest::qWait(20);
+    dialog.setWindowState(Qt::WindowNoState);
+    dialog.show();
+    QTest::qWait(20);
+}
+
 QStringList texts(const std::array<QLineEdit*, 8>& edits)
 {
     QStringList t;
@@ -85,6 +95,16 @@ TEST_F(TerminalDialogTest, InformationIsReadWhenTheDialogOpensAndOnRetrieve)
     dialog.S_Get->click();
     EXPECT_EQ(dialog.edits[0]->text(), "301");
     EXPECT_EQ(requests(), 6);
+}
+
+TEST_F(TerminalDialogTest, InformationIsNotReadAgainWhenTheDialogComesBackFromMinimised)
+{
+    FrmUnitInfo dialog(*window, *page);
+    dialog.show();
+    ASSERT_EQ(requests(), 3);
+    minimiseAndRestore(dialog);
+    EXPECT_EQ(requests(), 3);
+    EXPECT_EQ(dialog.edits[0]->text(), "300");
 }
 
 TEST_F(TerminalDialogTest, InformationFailuresAreReportedAndMarkTheTerminalOffline)
@@ -183,6 +203,17 @@ TEST_F(NetDialogTest, ShowsTheSettingsReadOnlyUntilTicked)
     EXPECT_TRUE(dialog->edits[1]->isReadOnly());
 }
 
+TEST_F(NetDialogTest, TypedValuesStayWhenTheDialogComesBackFromMinimised)
+{
+    dialog->boxes[0]->click();
+    dialog->edits[0]->setText(QStringLiteral("10.0.0.1"));
+    dialog->boxes[5]->click();
+    dialog->CB6_Flag->setCurrentIndex(1);
+    minimiseAndRestore(*dialog);
+    EXPECT_EQ(dialog->edits[0]->text(), "10.0.0.1");
+    EXPECT_EQ(dialog->CB6_Flag->currentIndex(), 1);
+}
+
 TEST_F(NetDialogTest, NothingTickedClosesWithoutAnExchange)
 {
     dialog->S_OK->click();
@@ -225,6 +256,13 @@ TEST_F(NetDialogTest, TypingIntoTheMacFieldAlwaysGivesThePrefix)
     EXPECT_EQ(mac->text(), "02-5A-7C-AB-CD-E1");
     QTest::keyClick(mac, Qt::Key_Backspace);
     EXPECT_EQ(mac->text(), "02-5A-7C-AB-CD-E");
+
+    // Retyping over the whole selected address starts at its front, so the prefix comes first
+    // there too.
+    mac->setText(QStringLiteral("00-15-5D-01-02-03"));
+    mac->selectAll();
+    QTest::keyClicks(mac, "ffffffffff-12-34");
+    EXPECT_EQ(mac->text(), "02-5A-7C-F-12-34");
 }
 
 TEST_F(NetDialogTest, TickedValuesAreWrittenStoredAndReadBackUnchanged)

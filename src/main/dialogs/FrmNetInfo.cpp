@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace {
 
@@ -78,6 +79,11 @@ FrmNetInfo::FrmNetInfo(FrmMain& main, ClockPage& page, NetConfig& config, QWidge
 
 void FrmNetInfo::showEvent(QShowEvent* event)
 {
+    // A window that comes back from being minimised keeps what the user typed.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     ApplyLanguage(this, m_main.language(), m_main.settings().fontSet);
     const NetConfigForm form = FormFromNetConfig(m_config);
     for (int i = 0; i < 5; ++i)

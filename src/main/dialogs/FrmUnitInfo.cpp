@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 FrmUnitInfo::FrmUnitInfo(FrmMain& main, ClockPage& page, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_main(main), m_page(page)
@@ -58,6 +59,11 @@ FrmUnitInfo::FrmUnitInfo(FrmMain& main, ClockPage& page, QWidget* parent)
 
 void FrmUnitInfo::showEvent(QShowEvent* event)
 {
+    // Coming back from being minimised is no new opening: nothing is read again.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     ApplyLanguage(this, m_main.language(), m_main.settings().fontSet);
     QDialog::showEvent(event);
     // The information is read as soon as the dialog opens.

@@ -22,7 +22,9 @@ bool TerminalKeyFilter::eventFilter(QObject* watched, QEvent* event)
         typed = key->text().at(0);
     else
         return false;
-    const std::optional<QChar> result = m_rule(typed, m_edit->cursorPosition());
+    // A typed key replaces the selection, so the key lands where the selection starts.
+    const int caret = m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition();
+    const std::optional<QChar> result = m_rule(typed, caret);
     if (!result)
         return true;
     if (*result == typed)
