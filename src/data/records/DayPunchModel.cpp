@@ -3,6 +3,7 @@
 #include "DateText.h"
 #include "DisplayTexts.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -70,36 +71,69 @@ void DayPunchModel::clear()
 
 bool DayPunchModel::insertPunch(const QSqlDatabase& db, int userId, const QDateTime& checkTime, const QString& checkType)
 {
-    const QString stored = DateText::toDb(checkTime);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO Checkinout (Userid, CheckTime, CheckType, Checked, Sensorid) "
-                             "VALUES (:user, :time, :type, 1, NULL)"));
-    q.bindValue(QStringLiteral(":user"), userId);
-    q.bindValue(QStringLiteral(":time"), stored);
-    q.bindValue(QStringLiteral(":type"), checkType);
-    if (!q.exec())
-        return false;
+    return insertPunches(db, {userId}, checkTime, checkType) == 1;
+}
 
-    // Read the row back so it shows with its looked-up name and department.
-    QSqlQuery back(db);
-    back.prepare(kSelect + QStringLiteral("WHERE c.Userid = :user AND c.CheckTime = :time"));
-    back.bindValue(QStringLiteral(":user"), userId);
-    back.bindValue(QStringLiteral(":time"), stored);
-    Punch p;
-    if (back.exec() && back.next()) {
-        p = readPunch(back);
-    } else {
-        p.userId = userId;
-        p.checkTime = DateText::asWallClock(checkTime);
-        p.storedTime = stored;
-        p.checkType = checkType;
-        p.checked = true;
+int DayPunchModel::insertPunches(const QSqlDatabase& db, const QList<int>& userIds, const QDateTime& checkTime,
+                                 const QString& checkType)
+{
+    if (userIds.isEmpty())
+        return 0;
+    const QString stored = DateText::toDb(checkTime);
+    QSqlDatabase conn = db;
+    // One transaction: thousands of single inserts would each wait for the disk.
+    if (!conn.transaction())
+        return -1;
+    QList<int> storedIds;
+    bool ok;
+    {
+        QSqlQuery q(conn);
+        // An employee who already has a punch at that time keeps it; the others go on.
+        ok = q.prepare(QStringLiteral("INSERT INTO Checkinout (Userid, CheckTime, CheckType, Checked, Sensorid) "
+                                      "VALUES (:user, :time, :type, 1, NULL) ON CONFLICT DO NOTHING"));
+        for (int i = 0; ok && i < userIds.size(); ++i) {
+            q.bindValue(QStringLiteral(":user"), userIds.at(i));
+            q.bindValue(QStringLiteral(":time"), stored);
+            q.bindValue(QStringLiteral(":type"), checkType);
+            ok = q.exec();
+            if (ok && q.numRowsAffected() > 0)
+                storedIds << userIds.at(i);
+        }
     }
-    const int row = static_cast<int>(m_rows.size());
-    beginInsertRows({}, row, row);
-    m_rows.push_back(p);
+    if (!ok || !conn.commit()) {
+        conn.rollback();
+        return -1;
+    }
+    if (storedIds.isEmpty())
+        return 0;
+
+    // Read the stored rows back in one go so they show with their looked-up names and departments.
+    QHash<int, Punch> readBack;
+    QSqlQuery back(conn);
+    back.setForwardOnly(true);
+    if (back.prepare(kSelect + QStringLiteral("WHERE c.CheckTime = :time"))) {
+        back.bindValue(QStringLiteral(":time"), stored);
+        if (back.exec())
+            while (back.next()) {
+                const Punch p = readPunch(back);
+                readBack.insert(p.userId, p);
+            }
+    }
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows({}, first, first + static_cast<int>(storedIds.size()) - 1);
+    for (int userId : storedIds) {
+        Punch p = readBack.value(userId);
+        if (p.storedTime.isEmpty()) {
+            p.userId = userId;
+            p.checkTime = DateText::asWallClock(checkTime);
+            p.storedTime = stored;
+            p.checkType = checkType;
+            p.checked = true;
+        }
+        m_rows.push_back(p);
+    }
     endInsertRows();
-    return true;
+    return static_cast<int>(storedIds.size());
 }
 
 bool DayPunchModel::deleteRows(const QSqlDatabase& db, const QList<int>& rows)

@@ -35,6 +35,11 @@ public:
     // Stores a punch entered by hand ("0" on duty, "1" off duty) and lists it. False when the
     // database refuses the row; nothing changes then.
     bool insertPunch(const QSqlDatabase& db, int userId, const QDateTime& checkTime, const QString& checkType);
+    // The same punch for each of these employees, in one transaction: an employee who already has
+    // a punch at that time is skipped. The stored punches are listed in the order given. Returns
+    // how many were stored, or -1 (nothing stored, list unchanged) when the database fails.
+    int insertPunches(const QSqlDatabase& db, const QList<int>& userIds, const QDateTime& checkTime,
+                      const QString& checkType);
     // Deletes exactly these rows from the database, all or none.
     bool deleteRows(const QSqlDatabase& db, const QList<int>& rows);
 

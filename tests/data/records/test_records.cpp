@@ -195,6 +195,30 @@ TEST_P(RecordsTest, HandEnteredPunchIsStoredMarkedAndListed)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Checkinout"), 1);
 }
 
+TEST_P(RecordsTest, PunchForManySkipsWhoAlreadyHasOneAndListsTheRest)
+{
+    addPunch(1, at(2024, 3, 5, 9, 0), "1");
+    DayPunchModel model;
+    ASSERT_TRUE(model.open(db(), QDate(2024, 3, 5), EmployeeFilter::everyone()));
+    ASSERT_EQ(model.rowCount(), 1);
+
+    // Ann (1) already has a punch at that time: she keeps hers, the others get theirs.
+    EXPECT_EQ(model.insertPunches(db(), {3, 1, 2, 4}, at(2024, 3, 5, 9, 0), "0"), 3);
+    EXPECT_EQ(column0(model), (QList<int>{1, 3, 2, 4}));
+    EXPECT_EQ(model.punch(1).userName, "Cid");
+    EXPECT_EQ(model.punch(1).deptName, "Works");
+    EXPECT_TRUE(model.punch(3).checked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Checkinout WHERE CheckTime = ? AND CheckType = '0' AND Checked = 1",
+                    {"2024-03-05 09:00:00"}),
+              3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Checkinout WHERE Userid = 1 AND CheckType = '1' AND Checked = 0"), 1);
+
+    // Everyone already has it: nothing more stored or listed.
+    EXPECT_EQ(model.insertPunches(db(), {1, 2, 3, 4}, at(2024, 3, 5, 9, 0), "0"), 0);
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Checkinout"), 4);
+}
+
 TEST_P(RecordsTest, DeletesExactlyTheChosenRows)
 {
     for (int h : {7, 8, 9, 10})

@@ -90,9 +90,8 @@ void AbnormalPage::M_AddClick()
     if (!confirmAllEmployees())
         return;
     const BusyCursor busy;
-    // A punch the database refuses (one at that very time) is skipped without a word.
-    for (int userId : listedEmployees())
-        m_dayModel->insertPunch(db, userId, checkTime, checkType);
+    // An employee who already has a punch at that very time is skipped without a word.
+    m_dayModel->insertPunches(db, listedEmployees(), checkTime, checkType);
 }
 
 void AbnormalPage::M_DelClick()
