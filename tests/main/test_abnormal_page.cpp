@@ -117,6 +117,31 @@ TEST_F(AbnormalPageTest, EmployeeSelectorFollowsTheDepartment)
     EXPECT_EQ(window->FCurrentDeptId, 0);
 }
 
+TEST_F(AbnormalPageTest, ComingBackToThePageListsTheEmployeesOfNow)
+{
+    chooseDept(1);
+    chooseUser(2);
+    // Changed on the employee page meanwhile: Eve joins Sales, Ann leaves the company.
+    exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (5, 'Eve', (SELECT Deptid FROM Dept WHERE DeptName = 'Sales'))");
+    exec("DELETE FROM Userinfo WHERE Userid = 1");
+    window->FCurrentDeptId = 77; // chosen in the tree since
+    window->S_HomeClick();
+    window->S_AbnormalClick();
+    EXPECT_EQ(userEntries(), (QStringList{"All", "2      Bob", "5      Eve"}));
+    EXPECT_EQ(user->currentText(), "2      Bob");
+    EXPECT_EQ(window->FCurrentDeptId, 77);
+
+    // A punch for all reaches only the employees there are.
+    chooseUser(5);
+    exec("DELETE FROM Userinfo WHERE Userid = 5");
+    window->S_AbnormalClick();
+    EXPECT_EQ(user->currentIndex(), 0);
+    prompts.answers = {true};
+    find<QPushButton>("M_Add")->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Checkinout"), 1);
+    EXPECT_EQ(ids(page()->dayRecords()), QList<int>{2});
+}
+
 TEST_F(AbnormalPageTest, DayListNarrowedByEmployeeOverDepartment)
 {
     for (int id : {1, 2, 3, 4})

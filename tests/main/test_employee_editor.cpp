@@ -133,6 +133,10 @@ TEST_F(EmployeeEditor, KeysAcceptDigitsOnlyAndEnterWalksTheFields)
         QTest::keyClick(order.at(i), Qt::Key_Return);
     }
     EXPECT_EQ(QApplication::focusWidget(), save);
+    // There Enter saves.
+    QTest::keyClick(save, Qt::Key_Return);
+    EXPECT_EQ(status->text(), "Add employee succeed.");
+    EXPECT_FALSE(row(5).isEmpty());
 }
 
 TEST_F(EmployeeEditor, SaveAddsAndUpdates)
@@ -159,6 +163,9 @@ TEST_F(EmployeeEditor, SaveAddsAndUpdates)
     EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "O'Neil & \"Co\"");
     EXPECT_EQ(grid->selectedRowNumbers(), QList<int>({0}));
     EXPECT_TRUE(find<QPushButton>("U_Enroll")->isEnabled());
+    // The row-click steps ran: the list buttons act on him at once.
+    for (const char* b : {"U_Move", "U_Del", "U_Del2", "U_Upload"})
+        EXPECT_TRUE(find<QPushButton>(b)->isEnabled()) << b;
 
     // An ID that exists is updated; the company entry means no department.
     typeId("12");

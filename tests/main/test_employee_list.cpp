@@ -154,6 +154,11 @@ TEST_F(EmployeeList, MoveMenuShowsNamesLiterallyAndMovesTheChosenRows)
     EXPECT_EQ(grid->model()->index(0, 2).data().toString(), "R&D & Co");
     EXPECT_EQ(grid->model()->index(2, 2).data().toString(), "R&D & Co");
     EXPECT_EQ(grid->model()->index(1, 2).data().toString(), "Head office");
+    // The editor shows the move too, so saving it keeps the employee there.
+    ASSERT_EQ(find<QLineEdit>("L_ID")->text(), "3");
+    EXPECT_EQ(find<QComboBox>("L_Dept")->currentText(), "R&D & Co");
+    find<QPushButton>("U_Save")->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Userinfo WHERE Deptid=2"), 3);
 }
 
 TEST_F(EmployeeList, DeleteTakesRecordsLeaveAndEveryTemplateFile)

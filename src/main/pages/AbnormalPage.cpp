@@ -68,6 +68,18 @@ void AbnormalPage::pageSelected()
 {
     if (EmployeePage* employees = m_main.employeePage())
         employees->ResetEmployeeQuery();
+    // Employees may have been added, moved or deleted on the employee page since the department
+    // was chosen: an entry for all must not reach a deleted employee. The choice stays.
+    const int chosen = m_user->currentIndex() > 0 ? EmployeeChoices::entryUserId(m_user->currentText()) : 0;
+    fillEmployeeEntries(deptIdOfChoice());
+    int keep = 0;
+    for (int i = 1; chosen != 0 && i < m_user->count(); ++i)
+        if (EmployeeChoices::entryUserId(m_user->itemText(i)) == chosen)
+            keep = i;
+    {
+        const QSignalBlocker block(m_user);
+        m_user->setCurrentIndex(keep);
+    }
     reopenByPanel();
 }
 
@@ -106,25 +118,32 @@ void AbnormalPage::reopenByPanel()
     }
 }
 
-void AbnormalPage::M_DeptChange()
+int AbnormalPage::deptIdOfChoice() const
+{
+    // A name that no department has gives 0.
+    return m_dept->currentIndex() > 0 ? EmployeeChoices::deptIdByName(m_main.dm().db(), m_dept->currentText()) : -1;
+}
+
+void AbnormalPage::fillEmployeeEntries(int deptId)
 {
     const QSignalBlocker block(m_user);
     m_user->clear();
     m_user->addItem(m_main.SysParams.AllText.isEmpty() ? QStringLiteral("All") : m_main.SysParams.AllText);
     QList<EmployeeChoices::Employee> employees;
-    if (m_dept->currentIndex() > 0) {
-        const int deptId = EmployeeChoices::deptIdByName(m_main.dm().db(), m_dept->currentText());
-        m_main.FCurrentDeptId = deptId;
-        // A name that no department has lists nobody.
-        if (deptId != 0)
-            employees = EmployeeChoices::employeesOfDept(m_main.dm().db(), deptId);
-    } else {
-        m_main.FCurrentDeptId = -1;
+    if (deptId == -1)
         employees = EmployeeChoices::allEmployees(m_main.dm().db());
-    }
+    else if (deptId != 0) // a name that no department has lists nobody
+        employees = EmployeeChoices::employeesOfDept(m_main.dm().db(), deptId);
     for (const EmployeeChoices::Employee& e : employees)
         m_user->addItem(EmployeeChoices::entryText(e.userId, e.name));
     m_user->setCurrentIndex(0);
+}
+
+void AbnormalPage::M_DeptChange()
+{
+    const int deptId = deptIdOfChoice();
+    m_main.FCurrentDeptId = deptId;
+    fillEmployeeEntries(deptId);
     reopenByPanel();
 }
 

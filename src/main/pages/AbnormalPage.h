@@ -62,6 +62,10 @@ private:
     void buildLeavePanel(QWidget* panel);
     void buildHolidayPanel(QWidget* panel);
     void refreshTexts();
+    // The Deptid of the chosen department entry: -1 for the company, 0 for a name no department has.
+    int deptIdOfChoice() const;
+    // The employee selector's entries for that department, with entry 0 chosen.
+    void fillEmployeeEntries(int deptId);
     EmployeeFilter currentFilter() const;
     // The employee IDs of every entry of the employee selector after "All".
     QList<int> listedEmployees() const;

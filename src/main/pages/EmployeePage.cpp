@@ -111,6 +111,8 @@ void EmployeePage::buildList()
     m_grid->setColumnWidth(EmployeeListModel::IdColumn, 80);
     m_grid->setColumnWidth(EmployeeListModel::NameColumn, 120);
     m_grid->setColumnWidth(EmployeeListModel::DeptColumn, 180);
+    // The department column takes what is left, so the three columns need no side scrolling.
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->viewport()->installEventFilter(this);
     // Queued: a Shift+click's range is added after the view reports the click.
@@ -122,10 +124,10 @@ void EmployeePage::buildList()
             m_model->toggleSort(QStringLiteral("Name"));
     });
 
-    m_uMove = button(m_panel, "U_Move", "Move", QRect(200, 455, 80, 26));
-    m_uDel = button(m_panel, "U_Del", "Delete", QRect(284, 455, 80, 26));
-    m_uUpload = button(m_panel, "U_Upload", "Upload to", QRect(368, 455, 88, 26));
-    m_uDel2 = button(m_panel, "U_Del2", "Delete from Terminal", QRect(460, 455, 130, 26));
+    m_uMove = button(m_panel, "U_Move", "Move", QRect(200, 455, 72, 26));
+    m_uDel = button(m_panel, "U_Del", "Delete", QRect(276, 455, 72, 26));
+    m_uUpload = button(m_panel, "U_Upload", "Upload to", QRect(352, 455, 84, 26));
+    m_uDel2 = button(m_panel, "U_Del2", "Delete from Terminal", QRect(440, 455, 150, 26));
     connect(m_uMove, &QPushButton::clicked, this, &EmployeePage::U_MoveClick);
     connect(m_uDel, &QPushButton::clicked, this, &EmployeePage::U_DelClick);
     setListButtons(false);
@@ -260,9 +262,17 @@ bool EmployeePage::handleEditorKey(QObject* watched, QKeyEvent* event)
     const int at = m_enterOrder.indexOf(qobject_cast<QWidget*>(watched));
     if (at < 0)
         return false;
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && at + 1 < m_enterOrder.size()) {
-        m_enterOrder.at(at + 1)->setFocus(Qt::OtherFocusReason);
-        return true;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (at + 1 < m_enterOrder.size()) {
+            m_enterOrder.at(at + 1)->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        // The walk ends on Save, where Enter saves.
+        if (watched == m_uSave) {
+            if (m_uSave->isEnabled())
+                m_uSave->click();
+            return true;
+        }
     }
     // IDs have no leading zero.
     if (watched == m_id && event->text() == QLatin1String("0") && (m_id->text().isEmpty() || m_id->cursorPosition() == 0))

@@ -214,28 +214,31 @@ void EmployeePage::U_SaveClick()
     e.cardnum = m_card->text();
     QString error;
     const bool saved = Employees(m_main.dm().db(), m_main.appDir()).save(e, &error);
-    if (saved) {
-        m_uEnroll->setEnabled(true);
-        const QModelIndex current = m_grid->currentIndex();
-        if (current.isValid())
-            m_grid->selectionModel()->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        setStatus(text("Resource", "AddOK", "Add employee succeed."), false);
-        checkEmployeeLimit();
-    } else {
+    if (!saved) {
         // The editor keeps what was typed, so it can be corrected and saved again.
         setStatus(text("Resource", "AddError", "Employee ID Repeated, Add failed."), true);
-    }
-    m_id->setFocus(Qt::OtherFocusReason);
-    if (!saved)
+        m_id->setFocus(Qt::OtherFocusReason);
         return;
+    }
+    m_uEnroll->setEnabled(true);
+    const QModelIndex current = m_grid->currentIndex();
+    if (current.isValid())
+        m_grid->selectionModel()->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    checkEmployeeLimit();
+    m_id->setFocus(Qt::OtherFocusReason);
     const int chosen = chosenPosition();
     if (chosen == 0 || m_dept->currentIndex() == chosen) {
         requery();
         const int row = m_model->rowOf(e.userid);
         m_grid->clearSelection();
-        if (row >= 0)
+        if (row >= 0) {
             selectOnlyRow(row);
+            // The saved row is the chosen one, so the list buttons act on it at once.
+            DB_UserCellClick();
+        }
     }
+    // Last: the row-click steps clear the status line.
+    setStatus(text("Resource", "AddOK", "Add employee succeed."), false);
 }
 
 void EmployeePage::U_DelClick()
@@ -310,6 +313,9 @@ void EmployeePage::MoveSelectedEmployeesToDept(int deptId)
             const QString name = deptId == Departments::kNone ? QString() : Departments(m_main.dm().db()).nameOf(deptId);
             for (int row : rows)
                 m_model->setDept(row, deptId, name);
+            // The editor too, or saving it next would move its employee back.
+            if (const auto shown = Employees::parseId(m_id->text()); shown && ids.contains(*shown))
+                SelectDeptById(deptId);
             error.clear();
         }
     }
