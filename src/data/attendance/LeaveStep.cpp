@@ -114,12 +114,17 @@ private:
         clearDay();
     }
 
-    // Part of an absent day is leave (one period).
+    // Part of an absent day is leave (one period). The day's first leave counts it as one whole
+    // day of W1h hours, whatever the evaluation charged; a further leave goes on from what the
+    // earlier ones left, so the day row and the totals lose the same share and never go below 0.
     void partAbsent(double H)
     {
-        const double share = H * 60 / wdl;
-        d.AbsentTime = w1h - H;
-        d.AbsentDays = 1 - share;
+        const bool firstLeave = LessOrSame(d.LeaveTime, 0);
+        const double days = firstLeave ? 1.0 : qMax(d.AbsentDays, 0.0);
+        const double time = firstLeave ? w1h : qMax(d.AbsentTime, 0.0);
+        const double share = qMin(H * 60 / wdl, days);
+        d.AbsentTime = qMax(time - H, 0.0);
+        d.AbsentDays = days - share;
         t.AbsentDayTotal -= share;
     }
 
@@ -127,7 +132,7 @@ private:
     {
         if (noIn() && noOut()) {
             partAbsent(H);
-        } else if (noOut() && !r.NoClockout) {
+        } else if (noOut() && !r.NoClockout && stillAbsent()) {
             partAbsent(H);
         } else if (noIn() && !r.NoClockIn && stillAbsent()) {
             // The leave explains the missing on-duty punch: the day becomes a present day.
@@ -165,7 +170,7 @@ private:
     {
         if (noIn() && noOut()) {
             partAbsent(H);
-        } else if (noIn() && !r.NoClockIn) {
+        } else if (noIn() && !r.NoClockIn && stillAbsent()) {
             partAbsent(H);
         } else if (noOut() && !r.NoClockout && stillAbsent()) {
             // The leave explains the missing off-duty punch.
@@ -239,11 +244,12 @@ private:
                 H = span(beginHM, endHM);
                 if (LessOrSame(H, 0))
                     return;
-                if (noIn() && noOut()) {
+                if ((noIn() && noOut()) || stillAbsent()) {
                     partAbsent(H);  // no work to take the leave from: it explains absence
                 } else {
-                    d.WorkTime -= H;
-                    t.WorkHours -= H;
+                    const double taken = qMin(H, qMax(d.WorkTime, 0.0));
+                    d.WorkTime -= taken;
+                    t.WorkHours -= taken;
                 }
             }
         } else if (firstDay) {

@@ -161,7 +161,7 @@ TEST(LeaveStep, OnePeriodOneDay)
           .leaveHours = 1}},
         {"two leaves: the day shows the second, the totals hold both", r, {},
          {L(0, "08:00", 0, "10:00", 2), L(0, "15:00", 0, "17:00", 0)},
-         {.leaveTime = 2, .gc = 2, .qj = 2, .leaveClass = "Business Leave", .absentTime = 6, .absentDays = 0.75,
+         {.leaveTime = 2, .gc = 2, .qj = 2, .leaveClass = "Business Leave", .absentTime = 4, .absentDays = 0.5,
           .absentTotal = 0.5, .leaveHours = 2, .busyHours = 2}},
         {"a second leave on a day made present falls to case D", r, {"17:00"},
          {L(0, "08:00", 0, "09:00"), L(0, "08:00", 0, "10:00")},
@@ -259,6 +259,53 @@ TEST(LeaveStep, TwoPeriods)
           .leaveHours = 2}},
         {"the whole of an absent day", r, {}, {L(0, "07:00", 0, "18:00")},
          {.leaveTime = 8, .qj = 8, .leaveClass = "Leave", .leaveHours = 8}},
+    };
+    for (const LeaveCase& c : cases)
+        check(c);
+}
+
+// A day absent for one missing punch (the switch that would excuse it is off) has no work to
+// take an inside leave from: the leave explains absence instead.
+TEST(LeaveStep, OnePeriodOnePunchMissing)
+{
+    const auto r = [] { return office(); };
+    const LeaveCase cases[] = {
+        {"inside the duty, no in punch: the absence is reduced", r, {"17:00"}, {L(0, "10:00", 0, "12:00")},
+         {.leaveTime = 2, .qj = 2, .leaveClass = "Leave", .absentTime = 6, .absentDays = 0.75, .absentTotal = 0.75,
+          .leaveHours = 2}},
+        {"inside the duty, no out punch: the absence is reduced", r, {"08:00"}, {L(0, "10:00", 0, "12:00")},
+         {.leaveTime = 2, .qj = 2, .leaveClass = "Leave", .absentTime = 6, .absentDays = 0.75, .absentTotal = 0.75,
+          .leaveHours = 2}},
+        {"inside the duty after the whole day was leave: no work goes below 0", r, {"17:00"},
+         {L(0, "08:00", 0, "16:00"), L(0, "10:00", 0, "12:00")},
+         {.leaveTime = 2, .qj = 2, .leaveClass = "Leave", .leaveHours = 10}},
+        {"inside the duty after a leave made the day present: taken off the work time", r, {"17:00"},
+         {L(0, "08:00", 0, "09:00"), L(0, "10:00", 0, "12:00")},
+         {.leaveTime = 2, .qj = 2, .leaveClass = "Leave", .work = 5, .workHours = 5, .leaveHours = 3}},
+    };
+    for (const LeaveCase& c : cases)
+        check(c);
+}
+
+// Several leaves on one day: each works on what the earlier ones left, so the day row and the
+// totals agree.
+TEST(LeaveStep, OnePeriodTwoLeavesOnOneDay)
+{
+    const auto r = [] { return office(); };
+    const LeaveCase cases[] = {
+        {"end of the duty on a day made present by the start: case D, no absence again", r, {"17:00"},
+         {L(0, "08:00", 0, "09:00"), L(0, "15:00", 0, "17:00")},
+         {.leaveTime = 2, .qj = 2, .leaveClass = "Leave", .work = 5, .workHours = 5, .leaveHours = 3}},
+        {"start of the duty on a day made present by the end: case D, no absence again", r, {"08:00"},
+         {L(0, "16:00", 0, "17:00"), L(0, "08:00", 0, "10:00")},
+         {.leaveTime = 2, .qj = 2, .leaveClass = "Leave", .work = 5, .workHours = 5, .leaveHours = 3}},
+        {"two inside leaves on a day without punches reduce the absence in turn", r, {},
+         {L(0, "09:00", 0, "10:00"), L(0, "13:00", 0, "15:00")},
+         {.leaveTime = 2, .qj = 2, .leaveClass = "Leave", .absentTime = 5, .absentDays = 0.625,
+          .absentTotal = 0.625, .leaveHours = 3}},
+        {"leaves worth more than the day stop the absence at 0", r, {},
+         {L(0, "08:00", 0, "12:00"), L(0, "11:00", 0, "17:00")},
+         {.leaveTime = 6, .qj = 6, .leaveClass = "Leave", .leaveHours = 10}},
     };
     for (const LeaveCase& c : cases)
         check(c);
