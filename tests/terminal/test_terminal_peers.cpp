@@ -146,6 +146,44 @@ TEST_F(PeerServerTest, BindsMarksAndCarriesAnExchange)
     EXPECT_EQ(m[0].terminalId, QStringLiteral("12"));
 }
 
+// A terminal written byte by byte: the query it gets, the ID answer it gives (after some noise and
+// split in two), then one exchange with the frames worked out by hand.
+TEST_F(PeerServerTest, HandWrittenTerminalIsBoundByItsFourIdBytes)
+{
+    server.setRegistry({{"9", "16909060"}}); // 0x01020304
+    int fd = TerminalSocket::Connect(QStringLiteral("127.0.0.1"), server.port(), 1000);
+    ASSERT_GE(fd, 0);
+    const auto readBytes = [&](int count) {
+        QByteArray got;
+        std::uint8_t b = 0;
+        while (got.size() < count && TerminalSocket::ReadByte(fd, b, 1000) == TerminalSocket::ReadStatus::Ok)
+            got.append(char(b));
+        return got.toHex().toUpper();
+    };
+    const auto send = [&](const char* hexText) {
+        const QByteArray bytes = QByteArray::fromHex(hexText);
+        return TerminalSocket::SendAll(fd, reinterpret_cast<const std::uint8_t*>(bytes.constData()), int(bytes.size()));
+    };
+    EXPECT_EQ(readBytes(10), QByteArray("A50000000038000093D6"));
+    ASSERT_TRUE(send("00FF5AA5010203"));
+    ASSERT_TRUE(send("04B8000000C31C"));
+    ASSERT_TRUE(waitUntil([&] { return server.findPeer(QStringLiteral("16909060")) != nullptr; }));
+    auto m = marks();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].number, QStringLiteral("9"));
+
+    std::thread terminal([&] {
+        EXPECT_EQ(readBytes(10), QByteArray("A501020304480000E8AE"));
+        EXPECT_TRUE(send("A501020304C800000654532D313030C3D8"));
+    });
+    ASSERT_TRUE(openOn(16909060));
+    QByteArray model;
+    EXPECT_TRUE(readModel(link, &model));
+    terminal.join();
+    EXPECT_EQ(model, QByteArray("TS-100"));
+    TerminalSocket::Close(fd);
+}
+
 TEST_F(PeerServerTest, UnregisteredTerminalStaysUnbound)
 {
     TerminalEmulator emulator(stateWith(99));
