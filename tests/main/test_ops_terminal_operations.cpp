@@ -280,11 +280,18 @@ TEST_F(OpsTest, TimedDownloadOnTheHomePageStoresAndShowsSmallBatches)
                                             .arg(window->settings().company));
     QTRY_COMPARE_WITH_TIMEOUT(yard.state().counts[5], 0u, 2000);
 
+    // Ann's punch shows her photo and her department.
+    yard.updateState([](TerminalState& s) { AddSimRecords(s, punches(1, 20), true); });
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), 3, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->ClockPopup->Text, QStringLiteral("ID\t1000\r\nName\tAnn\r\nDept\tSales\r\nTime\t08:20:00"),
+                              2000);
+    EXPECT_EQ(window->ClockPopup->IconBitmap.size(), QSize(140, 186));
+
     // Away from the Home page the timer does nothing.
     window->SelectMainPage(FrmMain::ClockPageIndex);
     yard.updateState([](TerminalState& s) { AddSimRecords(s, punches(1, 2), true); });
     QTest::qWait(3500);
-    EXPECT_EQ(stored(), 2);
+    EXPECT_EQ(stored(), 3);
 }
 
 TEST_F(OpsTest, DialogButtonsOpenTheOneTickedTerminal)
