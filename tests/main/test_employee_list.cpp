@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -93,6 +94,19 @@ TEST_F(EmployeeList, ListsByDepartmentWithCompanyNameAndAdministratorsInRed)
     EXPECT_EQ(listed(), QList<qint64>({3, 5, 12, 120}));
     EXPECT_TRUE(page()->EmployeeExists("12"));
     EXPECT_FALSE(page()->EmployeeExists("13"));
+}
+
+TEST_F(EmployeeList, ColumnsFitBesideTheRowNumbersAndTheScrollBar)
+{
+    for (int id = 1000; id < 1060; ++id)
+        exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (?, 'Someone', -1)", {id});
+    window->S_EmployeeClick();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->verticalScrollBar()->isVisible());
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(grid->columnWidth(0), 80);
+    EXPECT_EQ(grid->columnWidth(1), 120);
 }
 
 TEST_F(EmployeeList, SearchByIdOrNameWithinTheDepartmentFilter)

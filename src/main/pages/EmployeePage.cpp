@@ -112,7 +112,7 @@ void EmployeePage::buildList()
     m_grid->setColumnWidth(EmployeeListModel::NameColumn, 120);
     m_grid->setColumnWidth(EmployeeListModel::DeptColumn, 180);
     // The department column takes what is left, so the three columns need no side scrolling.
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->horizontalHeader()->setSectionResizeMode(EmployeeListModel::DeptColumn, QHeaderView::Stretch);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->viewport()->installEventFilter(this);
     // Queued: a Shift+click's range is added after the view reports the click.
