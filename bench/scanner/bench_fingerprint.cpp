@@ -102,6 +102,7 @@ void minutiaeRecall(const std::vector<Sample>& samples)
 std::vector<ScannerFeature> g_library;
 ScannerFeature g_probe;
 ScannerFeature g_other;
+ScannerFeature g_searchProbe;
 
 } // namespace
 
@@ -311,6 +312,8 @@ int main(int argc, char** argv)
 
 #ifdef CHRONEX_HAVE_BENCHMARK
     g_other = samples[impressions].feature;
+    // A finger the library holds only once, at its end: the search's usual case.
+    g_searchProbe = samples[2].feature;
     int bargc = int(rest.size());
     benchmark::RegisterBenchmark("Extraction", [&](benchmark::State& st) {
         for (auto _ : st) {
@@ -324,7 +327,7 @@ int main(int argc, char** argv)
     })->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Search1toN_10000", [](benchmark::State& st) {
         for (auto _ : st)
-            benchmark::DoNotOptimize(Matcher::bestMatch(g_other, g_library.data(), kLibrary, Matcher::kMaxLevel));
+            benchmark::DoNotOptimize(Matcher::bestMatch(g_searchProbe, g_library.data(), kLibrary, Matcher::kMaxLevel));
     })->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&bargc, rest.data());
     benchmark::RunSpecifiedBenchmarks();

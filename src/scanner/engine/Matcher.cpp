@@ -390,8 +390,13 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
     // votes into the four nearest shift cells keep a cluster from splitting over a cell border.
     constexpr int kRotGroups = (2 * kMaxRotationSteps) / kClusterRotStep + 1;
     constexpr int kCells = kMaxShift * 2 / kClusterShiftBin;
-    std::uint8_t acc[kRotGroups][kCells][kCells];
-    std::memset(acc, 0, sizeof(acc));
+    // One accumulator per thread, kept all zero between calls: only the cells touched are
+    // cleared again, which is far cheaper than clearing it for every library entry.
+    thread_local std::uint8_t acc[kRotGroups][kCells][kCells] = {};
+    constexpr int kMaxTouched = 1024;
+    std::uint8_t* touched[kMaxTouched];
+    int nTouched = 0;
+    bool overflow = false;
     bool found = false;
     const PackedMinutiae& p = pr.m;
     const int need = kClusterAgree + 1;
@@ -425,11 +430,22 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
                     continue;
                 for (int k = 0; k < 4 && !found; ++k) {
                     std::uint8_t& cell = acc[g2][by + (k >> 1)][bx + (k & 1)];
+                    if (cell == 0) {
+                        if (nTouched < kMaxTouched)
+                            touched[nTouched++] = &cell;
+                        else
+                            overflow = true;
+                    }
                     found = ++cell >= need;
                 }
             }
         }
     }
+    if (overflow)
+        std::memset(acc, 0, sizeof(acc));
+    else
+        for (int t = 0; t < nTouched; ++t)
+            *touched[t] = 0;
     return found;
 }
 
