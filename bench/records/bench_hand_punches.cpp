@@ -1,10 +1,12 @@
 // Stores one hand-entered punch for every employee of a blank SQLite database, then the same
-// punch again (every row then skipped as already there): prints the time of each step.
+// punch again (every row then skipped as already there), then one leave entry for everyone:
+// prints the time of each step.
 //
 //   bench_hand_punches [--employees N]
 
 #include "DateText.h"
 #include "DayPunchModel.h"
+#include "LeaveModel.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
@@ -62,10 +64,17 @@ int main(int argc, char** argv)
         const int again = model.insertPunches(db, ids, at, QStringLiteral("0"));
         const qint64 againMs = timer.elapsed();
 
+        LeaveModel leave;
+        leave.open(db, at.date(), at.date(), EmployeeFilter::everyone());
+        timer.restart();
+        const int leaves = leave.insertLeaves(db, ids, at, at.addSecs(8 * 3600), 2, QStringLiteral("bench"));
+        const qint64 leaveMs = timer.elapsed();
+
         std::printf("employees              %d\n", employees);
         std::printf("punch for all          %d stored in %lld ms\n", stored, static_cast<long long>(firstMs));
         std::printf("same punch again       %d stored in %lld ms\n", again, static_cast<long long>(againMs));
         std::printf("rows listed            %d\n", model.rowCount());
+        std::printf("leave for all          %d stored in %lld ms\n", leaves, static_cast<long long>(leaveMs));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));
     return 0;

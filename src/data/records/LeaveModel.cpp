@@ -4,7 +4,10 @@
 #include "DisplayTexts.h"
 #include "Schema.h"
 
+#include <QHash>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -94,6 +97,73 @@ bool LeaveModel::insertLeave(const QSqlDatabase& db, int userId, const QDateTime
     m_rows.push_back(l);
     endInsertRows();
     return true;
+}
+
+int LeaveModel::insertLeaves(const QSqlDatabase& db, const QList<int>& userIds, const QDateTime& begin,
+                             const QDateTime& end, int leaveClassId, const QString& why)
+{
+    if (userIds.isEmpty())
+        return 0;
+    const QString fittedWhy = Schema::fit(QStringLiteral("UserLeave"), QStringLiteral("Whys"), why);
+    QSqlDatabase conn = db;
+    // One transaction: thousands of single inserts would each wait for the disk.
+    if (!conn.transaction())
+        return -1;
+    QList<qint64> keys;
+    bool ok;
+    {
+        QSqlQuery q(conn);
+        ok = q.prepare(QStringLiteral("INSERT INTO UserLeave (Userid, BeginTime, EndTime, LeaveClassid, Whys) "
+                                      "VALUES (:user, :begin, :end, :class, :why)"));
+        for (int i = 0; ok && i < userIds.size(); ++i) {
+            q.bindValue(QStringLiteral(":user"), userIds.at(i));
+            q.bindValue(QStringLiteral(":begin"), DateText::toDb(begin));
+            q.bindValue(QStringLiteral(":end"), DateText::toDb(end));
+            q.bindValue(QStringLiteral(":class"), leaveClassId);
+            q.bindValue(QStringLiteral(":why"), fittedWhy);
+            ok = q.exec();
+            if (ok) {
+                const QVariant key = q.lastInsertId();
+                ok = key.isValid();
+                keys << key.toLongLong();
+            }
+        }
+    }
+    if (!ok || !conn.commit()) {
+        conn.rollback();
+        return -1;
+    }
+
+    // Read the new entries back in one go, for their looked-up names.
+    QHash<qint64, Leave> readBack;
+    const auto [lowest, highest] = std::minmax_element(keys.cbegin(), keys.cend());
+    QSqlQuery back(conn);
+    back.setForwardOnly(true);
+    if (back.prepare(kSelect + QStringLiteral("WHERE l.Lsh >= :low AND l.Lsh <= :high"))) {
+        back.bindValue(QStringLiteral(":low"), *lowest);
+        back.bindValue(QStringLiteral(":high"), *highest);
+        if (back.exec())
+            while (back.next()) {
+                const Leave l = readLeave(back);
+                readBack.insert(l.lsh, l);
+            }
+    }
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows({}, first, first + static_cast<int>(keys.size()) - 1);
+    for (int i = 0; i < keys.size(); ++i) {
+        Leave l = readBack.value(keys.at(i));
+        if (l.lsh != keys.at(i)) {
+            l.lsh = keys.at(i);
+            l.userId = userIds.at(i);
+            l.beginTime = DateText::asWallClock(begin);
+            l.endTime = DateText::asWallClock(end);
+            l.leaveClassId = leaveClassId;
+            l.whys = fittedWhy;
+        }
+        m_rows.push_back(l);
+    }
+    endInsertRows();
+    return static_cast<int>(keys.size());
 }
 
 bool LeaveModel::deleteRows(const QSqlDatabase& db, const QList<int>& rows)

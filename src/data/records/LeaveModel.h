@@ -33,6 +33,10 @@ public:
 
     bool insertLeave(const QSqlDatabase& db, int userId, const QDateTime& begin, const QDateTime& end, int leaveClassId,
                      const QString& why);
+    // The same entry for each of these employees, in one transaction, listed in the order given.
+    // Returns how many were stored, or -1 (nothing stored, list unchanged) when the database fails.
+    int insertLeaves(const QSqlDatabase& db, const QList<int>& userIds, const QDateTime& begin, const QDateTime& end,
+                     int leaveClassId, const QString& why);
     bool deleteRows(const QSqlDatabase& db, const QList<int>& rows);
 
     const Leave& leave(int row) const { return m_rows.at(row); }

@@ -288,6 +288,23 @@ TEST_P(RecordsTest, LeaveAddedListedInEntryOrderAndDeletedByKey)
     EXPECT_EQ(model.leave(1).leaveClassId, 6);
 }
 
+TEST_P(RecordsTest, LeaveForManyIsStoredAndListedInTheOrderGiven)
+{
+    addLeave(4, at(2024, 3, 5, 8, 0), at(2024, 3, 5, 9, 0));
+    LeaveModel model;
+    ASSERT_TRUE(model.open(db(), QDate(2024, 3, 5), QDate(2024, 3, 5), EmployeeFilter::everyone()));
+    EXPECT_EQ(model.insertLeaves(db(), {3, 1, 2}, at(2024, 3, 5, 8, 0), at(2024, 3, 6, 17, 0), 2, QString(300, u'w')), 3);
+    EXPECT_EQ(column0(model), (QList<int>{4, 3, 1, 2}));
+    EXPECT_EQ(model.leave(1).userName, "Cid");
+    EXPECT_EQ(model.leave(3).endTime, at(2024, 3, 6, 17, 0));
+    EXPECT_EQ(model.leave(3).whys.size(), 250);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM UserLeave WHERE LeaveClassid = 2 AND EndTime = ?", {"2024-03-06 17:00:00"}), 3);
+    // Deleted by the keys they were given.
+    ASSERT_TRUE(model.deleteRows(db(), {2}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM UserLeave WHERE Userid = 1"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM UserLeave"), 3);
+}
+
 // ---- Holidays -------------------------------------------------------------------------------
 
 TEST_P(RecordsTest, HolidayRefusedWhenRepeatedAndDeletedByItsKey)

@@ -68,8 +68,7 @@ void AbnormalPage::L_AddClick()
     if (!confirmAllEmployees())
         return;
     const BusyCursor busy;
-    for (int userId : listedEmployees())
-        m_leaveModel->insertLeave(db, userId, begin, end, leaveClass, why);
+    m_leaveModel->insertLeaves(db, listedEmployees(), begin, end, leaveClass, why);
 }
 
 void AbnormalPage::L_DelClick()
