@@ -121,6 +121,13 @@ TEST_F(DeptTree, AddFillsTheFirstFreeNameAndRenamesWithoutRegardToCase)
         expectListsMirrorTree();
     }
     EXPECT_TRUE(prompts.boxes.empty());
+
+    // The listed employees of a renamed department show its new name at once.
+    exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (7, 'Ann', (SELECT Deptid FROM Dept WHERE DeptName = 'New dept1'))");
+    tree->setCurrentItem(tree->topLevelItem(0));
+    page()->DeptListClick();
+    typeName(tree->topLevelItem(0)->child(0), "Stock");
+    EXPECT_EQ(page()->grid()->model()->index(0, 2).data().toString(), "Stock");
 }
 
 TEST_F(DeptTree, RenamingTheRootWritesTheCompanySetting)

@@ -167,6 +167,10 @@ void EmployeePage::DeptListEdited(QTreeWidgetItem* item, QString text)
             reportError(error);
             return;
         }
+        // Listed employees of the department show its new name.
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            if (m_model->row(row).deptId == deptId)
+                m_model->setDept(row, deptId, text);
     } else {
         m_main.settings().company = text;
         m_main.SysParams.Company = text;
