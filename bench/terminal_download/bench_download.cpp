@@ -2,8 +2,8 @@
 // storing (the exchanges alone) and once into a fresh SQLite database, and prints records per
 // second, the share of the time spent in the database and the resident memory.
 //   bench_download [records=100000] [--wal]
-// --wal runs the database in write-ahead mode with synchronous=NORMAL: each batch's commit then
-// costs no disk flush, while the program's default rollback journal flushes on every commit.
+// The program's database is a write-ahead log whose download flushes to disk once, at its last
+// batch. --wal runs every commit unflushed (synchronous=NORMAL), for comparison.
 #include "Clock.h"
 #include "CommLog.h"
 #include "Database.h"
@@ -164,7 +164,7 @@ int main(int argc, char** argv)
     link.CurrentTerminal.IpAddress = QStringLiteral("127.0.0.1");
 
     std::printf("%d new records, batches of %d, SQLite %s\n", count, RecordBatchSize,
-                wal ? "write-ahead log, synchronous=NORMAL" : "rollback journal (the program's default)");
+                wal ? "write-ahead log, no flush at all" : "write-ahead log, one flush per download (the program's)");
     std::printf("db share: of the stored run's time; db adds: over the bare run; db alone: storing the same\n"
                 "batches without exchanges, against the bare run; db ms/batch: wall/CPU\n");
     std::printf("%-11s %12s %12s %10s %10s %10s %12s %8s %13s\n", "link", "bare rec/s", "stored rec/s", "db share",
@@ -183,10 +183,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
             return 1;
         }
-        if (wal) {
-            QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        if (wal)
             QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        }
         RecordStore store(db.connection());
         const Run full = download(link, emulator, count, &store);
         const int rows = stored(db);

@@ -85,7 +85,11 @@ bool Database::open(const ConnectionSpec& spec)
             return false;
         }
         probe.finish();
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        // Write-ahead log: a commit costs one flush of the log. Every commit is flushed (FULL);
+        // bulk writers may defer the flushes of a run to its last commit (deferDurableCommits).
+        QSqlQuery pragma(db);
+        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
         return true;
     }
     case ConnectionSpec::Kind::Postgres: {
@@ -124,4 +128,13 @@ bool Database::createBlankSqlite(const QString& file, QString* error)
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+void Database::deferDurableCommits(QSqlDatabase db, bool defer)
+{
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        return; // the server decides
+    // In the write-ahead log, a FULL commit flushes the whole log: every commit made before it
+    // under NORMAL becomes durable with it.
+    QSqlQuery(db).exec(defer ? QStringLiteral("PRAGMA synchronous=NORMAL") : QStringLiteral("PRAGMA synchronous=FULL"));
 }

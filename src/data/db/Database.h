@@ -29,6 +29,11 @@ public:
     QString connectionName() const { return m_name; }
     bool isPostgres() const { return m_spec.kind == ConnectionSpec::Kind::Postgres; }
 
+    // A run of many small commits (a record download) may leave them unflushed until its last
+    // commit, made with defer false: that commit makes all of them durable at once. Until then a
+    // crash of the program loses nothing, a power failure may lose the run's latest commits.
+    static void deferDurableCommits(QSqlDatabase db, bool defer);
+
     // Writes a new SQLite database holding every table (the blank database that ships).
     static bool createBlankSqlite(const QString& file, QString* error = nullptr);
     // True when the file starts with the SQLite header.

@@ -1,5 +1,7 @@
 #include "RecordDownload.h"
 
+#include <QScopeGuard>
+
 #include "Clock.h"
 #include "LanguageFile.h"
 #include "ProgressLine.h"
@@ -7,6 +9,8 @@
 #include "SafeFormat.h"
 #include "TerminalCommand.h"
 #include "TerminalCommands.h"
+
+#include <QScopeGuard>
 
 using namespace TerminalFrame;
 
@@ -67,7 +71,15 @@ bool download(TerminalLink& link, std::uint64_t terminalId, DownloadContext& c, 
         if (c.gauge.reset)
             c.gauge.reset(total);
         const int batches = (total + RecordBatchSize - 1) / RecordBatchSize;
+        // One flush to disk for the whole download: the last batch's commit makes every earlier
+        // one durable, before the terminal is told to forget its new records.
+        const auto durable = qScopeGuard([&c] {
+            if (c.store)
+                c.store->deferDurableCommits(false);
+        });
         for (int i = 0; i < batches; ++i) {
+            if (c.store)
+                c.store->deferDurableCommits(i + 1 < batches);
             if (c.pump)
                 c.pump();
             const int n = qMin(RecordBatchSize, total - RecordBatchSize * i);

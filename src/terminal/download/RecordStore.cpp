@@ -1,6 +1,7 @@
 #include "RecordStore.h"
 
 #include "DateText.h"
+#include "Database.h"
 
 #include <QSqlError>
 
@@ -22,7 +23,15 @@ const QString kLinkSource = QStringLiteral("0");
 
 RecordStore::RecordStore(QSqlDatabase db) : m_db(std::move(db)) {}
 
-RecordStore::~RecordStore() = default;
+RecordStore::~RecordStore()
+{
+    deferDurableCommits(false);
+}
+
+void RecordStore::deferDurableCommits(bool defer)
+{
+    Database::deferDurableCommits(m_db, defer);
+}
 
 QSqlQuery* RecordStore::insertFor(int rows)
 {

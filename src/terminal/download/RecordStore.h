@@ -25,6 +25,8 @@ public:
     // False when the database failed; nothing of the batch is kept then.
     bool saveBatch(const QVector<ClockRecord>& records, QVector<ClockRecord>* stored = nullptr);
     QString lastError() const { return m_error; }
+    // Commits until the next durable one need not reach the disk each (see Database).
+    void deferDurableCommits(bool defer);
 
 private:
     bool fail(const QString& error);
