@@ -144,30 +144,25 @@ void refit(const PackedMinutiae& p, const PackedMinutiae& g, const Pairing& pr, 
     ty = float(sgy) - kCentreY - (s * cx + c * cy);
 }
 
-// Minutiae of each side that fall where the other side has ridges, judged by the other's
-// minutiae bounding box.
+// Minutiae of each side that fall where the other side has ridges, judged by the hull of the
+// other's minutiae.
 void overlap(const Matcher::Probe& pr, const PackedMinutiae& g, float theta, float tx, float ty, int& nProbe, int& nGallery)
 {
-    int gMinX = 1 << 20, gMinY = 1 << 20, gMaxX = -(1 << 20), gMaxY = -(1 << 20);
-    for (int j = 0; j < g.count; ++j) {
-        gMinX = std::min<int>(gMinX, g.x[j]); gMaxX = std::max<int>(gMaxX, g.x[j]);
-        gMinY = std::min<int>(gMinY, g.y[j]); gMaxY = std::max<int>(gMaxY, g.y[j]);
-    }
+    MinutiaeHull gh;
+    gh.build(g.x, g.y, g.count);
     const float c = std::cos(theta), s = std::sin(theta);
     nProbe = 0;
     for (int i = 0; i < pr.m.count; ++i) {
         const float px = pr.m.x[i] - kCentreX, py = pr.m.y[i] - kCentreY;
         const float qx = c * px - s * py + tx + kCentreX, qy = s * px + c * py + ty + kCentreY;
-        nProbe += qx >= gMinX - kAreaMargin && qx <= gMaxX + kAreaMargin && qy >= gMinY - kAreaMargin
-                  && qy <= gMaxY + kAreaMargin;
+        nProbe += gh.near(qx, qy, kAreaMargin);
     }
     nGallery = 0;
     for (int j = 0; j < g.count; ++j) {
         // Inverse transform into the probe's frame.
         const float gx = g.x[j] - kCentreX - tx, gy = g.y[j] - kCentreY - ty;
         const float qx = c * gx + s * gy + kCentreX, qy = -s * gx + c * gy + kCentreY;
-        nGallery += qx >= pr.minX - kAreaMargin && qx <= pr.maxX + kAreaMargin && qy >= pr.minY - kAreaMargin
-                    && qy <= pr.maxY + kAreaMargin;
+        nGallery += pr.hull.near(qx, qy, kAreaMargin);
     }
 }
 
@@ -179,16 +174,13 @@ bool Matcher::prepare(const ScannerFeature& feature, Probe& out)
     if (!out.usable)
         return false;
     const Tables& t = tables();
-    out.minX = out.minY = 32767;
-    out.maxX = out.maxY = -32768;
+    out.hull.build(out.m.x, out.m.y, out.m.count);
     for (int i = 0; i < out.m.count; ++i) {
         const float px = out.m.x[i] - kCentreX, py = out.m.y[i] - kCentreY;
         for (int r = 0; r < kRotations; ++r) {
             out.rx[r][i] = t.cosR[r] * px - t.sinR[r] * py;
             out.ry[r][i] = t.sinR[r] * px + t.cosR[r] * py;
         }
-        out.minX = std::min(out.minX, out.m.x[i]); out.maxX = std::max(out.maxX, out.m.x[i]);
-        out.minY = std::min(out.minY, out.m.y[i]); out.maxY = std::max(out.maxY, out.m.y[i]);
     }
     return true;
 }
@@ -293,7 +285,7 @@ int Matcher::compare(const ScannerFeature& a, const ScannerFeature& b, int minSc
 
 int Matcher::threshold(int level)
 {
-    static constexpr int kThresholds[kMaxLevel] = {6, 8, 10, 12, 14, 16, 17, 19, 21};
+    static constexpr int kThresholds[kMaxLevel] = {7, 9, 11, 13, 15, 17, 19, 21, 23};
     return kThresholds[std::clamp(level, kMinLevel, kMaxLevel) - 1];
 }
 

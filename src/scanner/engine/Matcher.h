@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FeatureCodec.h"
+#include "MinutiaeHull.h"
 #include "ScannerFeature.h"
 
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
         bool usable = false;
         float rx[kRotations][PackedMinutiae::kMax];
         float ry[kRotations][PackedMinutiae::kMax];
-        std::int16_t minX, minY, maxX, maxY;
+        MinutiaeHull hull;
     };
 
     // The probe's search keys with their tolerances spread out, for the quick 1:N pre-check:
