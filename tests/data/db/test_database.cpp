@@ -73,6 +73,20 @@ TEST(Database, OpensTheBlankDatabase)
         EXPECT_TRUE(Schema::hasTable(db.connection(), t)) << t.toStdString();
 }
 
+TEST(Database, WriteAheadLogWithEveryCommitFlushedUnlessDeferred)
+{
+    TempAppDir dir;
+    ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
+    Database db("t");
+    ASSERT_TRUE(db.open("", dir.path()));
+    EXPECT_EQ(QueryValue(db.connection(), "PRAGMA journal_mode").toString(), "wal");
+    EXPECT_EQ(QueryValue(db.connection(), "PRAGMA synchronous").toInt(), 2); // FULL
+    Database::deferDurableCommits(db.connection(), true);
+    EXPECT_EQ(QueryValue(db.connection(), "PRAGMA synchronous").toInt(), 1); // NORMAL
+    Database::deferDurableCommits(db.connection(), false);
+    EXPECT_EQ(QueryValue(db.connection(), "PRAGMA synchronous").toInt(), 2);
+}
+
 TEST(Schema, TextsAreCutToTheirColumns)
 {
     EXPECT_EQ(Schema::maxLength("Userinfo", "Name"), 50);
