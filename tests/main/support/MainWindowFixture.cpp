@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "pages/clock/OperationPanel.h"
+
 #include "dialogs/FrmLogin.h"
 
 #include <QApplication>
@@ -43,6 +45,12 @@ bool MainWindowFixture::create()
             login.reject();
     };
     window = std::make_unique<FrmMain>(services, *dm);
+    // The PC's terminal server listens on a free loopback port, not on 5010, so parallel tests
+    // never reach each other's server.
+    if (OperationPanel* ops = window->operations()) {
+        ops->serverPort = 0;
+        ops->serverAddress = QStringLiteral("127.0.0.1");
+    }
     return window->FormCreate();
 }
 
