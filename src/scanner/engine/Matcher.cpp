@@ -26,6 +26,7 @@ constexpr int kClusterRotStep = 3;  // 64ths of a turn per rotation cell
 constexpr int kClusterShiftBin = 12; // pixels per shift cell
 constexpr int kClusterAgree = 3;
 constexpr int kIndexedMinutiae = 30;
+constexpr int kLargeIndex = 2500;
 constexpr int kCandidates = 3;
 constexpr int kAreaMargin = 10;
 constexpr int kAreaFloor = 12;
@@ -146,10 +147,9 @@ void refit(const PackedMinutiae& p, const PackedMinutiae& g, const Pairing& pr, 
 
 // Minutiae of each side that fall where the other side has ridges, judged by the hull of the
 // other's minutiae.
-void overlap(const Matcher::Probe& pr, const PackedMinutiae& g, float theta, float tx, float ty, int& nProbe, int& nGallery)
+void overlap(const Matcher::Probe& pr, const PackedMinutiae& g, const MinutiaeHull& gh, float theta, float tx, float ty,
+             int& nProbe, int& nGallery)
 {
-    MinutiaeHull gh;
-    gh.build(g.x, g.y, g.count);
     const float c = std::cos(theta), s = std::sin(theta);
     nProbe = 0;
     for (int i = 0; i < pr.m.count; ++i) {
@@ -242,6 +242,16 @@ int Matcher::compare(const Probe& pr, const ScannerFeature& candidate, int minSc
         return 0;
 
     int best = 0;
+    // The candidate's hull, made once and only when an alignment gets that far.
+    MinutiaeHull hull;
+    bool hullMade = false;
+    const auto galleryHull = [&]() -> const MinutiaeHull& {
+        if (!hullMade) {
+            hull.build(g.x, g.y, g.count);
+            hullMade = true;
+        }
+        return hull;
+    };
     for (int q = 0; q < kCandidates; ++q) {
         // Weaker cells are worth a look only when they come close to the strongest.
         if (peaks[q].votes < kMinPeak || 2 * peaks[q].votes < peaks[0].votes)
@@ -256,7 +266,7 @@ int Matcher::compare(const Probe& pr, const ScannerFeature& candidate, int minSc
         if (minScore > 0) {
             // Even counting every loose pair in full this alignment cannot reach the score asked for.
             int nP = 0, nG = 0;
-            overlap(pr, g, theta, tx, ty, nP, nG);
+            overlap(pr, g, galleryHull(), theta, tx, ty, nP, nG);
             const double m = pairing.paired * 1.3 * 1.15;
             if (100.0 * m * m / (double(std::max(nP, kAreaFloor)) * std::max(nG, kAreaFloor)) < minScore)
                 continue;
@@ -266,7 +276,7 @@ int Matcher::compare(const Probe& pr, const ScannerFeature& candidate, int minSc
         refit(p, g, pairing, theta, tx, ty);
         pair(p, g, theta, tx, ty, kTolB, pairing);
         int nP = 0, nG = 0;
-        overlap(pr, g, theta, tx, ty, nP, nG);
+        overlap(pr, g, galleryHull(), theta, tx, ty, nP, nG);
         const double m = pairing.weight * 1.3;
         const int score = int(100.0 * m * m / (double(std::max(nP, kAreaFloor)) * std::max(nG, kAreaFloor)));
         best = std::max(best, std::min(score, 100));
@@ -391,7 +401,8 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
     bool overflow = false;
     bool found = false;
     const PackedMinutiae& p = pr.m;
-    const int need = kClusterAgree + 1;
+    // A large index (a probe with many minutiae) draws more chance hits: ask for one more.
+    const int need = kClusterAgree + 1 + (index.count > kLargeIndex ? 1 : 0);
     for (int j = 0; j < n && !found; ++j) {
         const std::uint16_t key = stored ? FeatureCodec::searchKey(candidate, j) : computed[j];
         if (key == FeatureCodec::kNoKey)
