@@ -6,6 +6,7 @@
 #include "FormText.h"
 #include "NavIcons.h"
 #include "Upgrade.h"
+#include "WindowPlace.h"
 #include "dialogs/FrmFlash.h"
 #include "dialogs/FrmLogin.h"
 #include "dialogs/PopUp.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -193,6 +195,11 @@ void FrmMain::buildWindow()
 
     // Key preview: the window sees every key before the focused control.
     qApp->installEventFilter(this);
+
+    // Centred on the screen; a window manager would otherwise put it in a corner. On a screen
+    // too small for it the title bar stays reachable.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(CentredTopLeft(screen->availableGeometry(), size()));
 }
 
 void FrmMain::setButtonImage(int page, int image)

@@ -319,6 +319,15 @@ TEST_F(HomePageTest, TheLinksTakeTheHoverColourUnderTheMouse)
     EXPECT_EQ(help->palette().color(QPalette::WindowText), normal);
 }
 
+TEST_F(HomePageTest, ShortcutButtonsShowTheirImageFillingTheIconArea)
+{
+    ASSERT_TRUE(create());
+    for (const char* name : {"S_Employee2", "S_Clock2", "S_Abnormal2", "S_Report2"}) {
+        auto* b = find<QToolButton>(name);
+        EXPECT_EQ(b->icon().actualSize(b->iconSize()), b->iconSize()) << name << ": the image is drawn at full size";
+    }
+}
+
 TEST_F(HomePageTest, FirstShowCreatesThePopupAndFreesTheSplash)
 {
     ASSERT_TRUE(create());

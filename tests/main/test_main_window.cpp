@@ -1,7 +1,9 @@
 #include "MainWindowFixture.h"
+#include "WindowPlace.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -43,6 +45,30 @@ TEST_F(MainWindowTest, CreationMakesTheFoldersAndAppliesTheLanguage)
     EXPECT_EQ(find<QToolButton>("S_Home")->text(), "Start");
     EXPECT_EQ(find<QToolButton>("S_Employee")->text(), "Employee"); // missing key: the built-in text
     EXPECT_TRUE(find<QLabel>("L_Version")->text().endsWith(QStringLiteral(CHRONEX_VERSION_TEXT)));
+}
+
+TEST(WindowPlace, CentredInTheWorkAreaWithTheTopLeftKeptOnAScreenTooSmall)
+{
+    const struct {
+        QRect area;
+        QSize size;
+        QPoint topLeft;
+    } cases[] = {
+        {{0, 0, 1280, 800}, {904, 612}, {188, 94}},
+        {{0, 30, 1280, 770}, {904, 612}, {188, 109}}, // a panel along the top
+        {{1280, 0, 1024, 768}, {904, 612}, {1340, 78}}, // a second screen
+        {{0, 0, 800, 600}, {904, 612}, {0, 0}},
+        {{0, 0, 1024, 600}, {904, 612}, {60, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CentredTopLeft(c.area, c.size), c.topLeft) << c.area.width() << "x" << c.area.height();
+}
+
+TEST_F(MainWindowTest, TheWindowStartsCentredOnTheScreen)
+{
+    ASSERT_TRUE(create());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->pos(), CentredTopLeft(area, window->size()));
 }
 
 TEST_F(MainWindowTest, NavigationSelectsPageImageAndHelpContext)

@@ -147,8 +147,10 @@ void HomePage::buildPage()
         auto* b = new QToolButton(m_panel);
         b->setObjectName(QLatin1String(s.name));
         b->setText(QLatin1String(s.caption));
-        b->setIcon(NavIcons::image(s.image));
-        b->setIconSize(QSize(64, 54));
+        // The bar's 32 x 27 images drawn at twice their size: a QIcon never enlarges by itself.
+        const QSize iconSize(64, 54);
+        b->setIcon(NavIcons::image(s.image).pixmap(QSize(32, 27)).scaled(iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        b->setIconSize(iconSize);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setGeometry(x, 280, buttonWidth, 100);
         connect(b, &QToolButton::clicked, &m_main, s.handler);
