@@ -1,9 +1,12 @@
 #include "MainWindowFixture.h"
 #include "pages/ReportPage.h"
+#include "pages/report/ReportPrinter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -191,6 +194,39 @@ TEST_F(ReportOutputTest, PreviewShowsThePagesAndSavesThemAsPdf)
         EXPECT_EQ(pdfPages(bytes), c.pages) << c.button;
     }
     EXPECT_TRUE(prompts.boxes.empty()) << prompts.texts().join(" | ").toStdString();
+}
+
+// A text too wide for its cell is printed smaller so that it stays inside the frame; one that
+// fits keeps its size.
+TEST(ReportPrinterFit, TextsShrinkToTheirCells)
+{
+    QImage device(10, 10, QImage::Format_RGB32);
+    device.setDotsPerMeterX(5906); // 150 dpi
+    device.setDotsPerMeterY(5906);
+    const double pxPerMm = 150 / 25.4;
+    struct Case {
+        const char* text;
+        double widthMm, heightMm, points;
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"Working Time", 16.4, 5, 7, true}, // a column title of the daily report, less its padding
+        {"8", 14, 5, 8, false},
+        {"Employee Daily T&A Report", 194, 8, 12, false},
+        {"Business Leave", 14, 5, 8, true}, // a leave type in its column
+    };
+    for (const Case& c : cases) {
+        LayoutCell cell;
+        cell.text = QString::fromLatin1(c.text);
+        cell.pointSize = c.points;
+        cell.align = Qt::AlignHCenter | Qt::AlignVCenter;
+        const QRectF rect(0, 0, c.widthMm * pxPerMm, c.heightMm * pxPerMm);
+        const QFont f = ReportPrinter::fittedFont(cell, rect, &device);
+        EXPECT_EQ(f.pointSizeF() < c.points, c.smaller) << c.text;
+        const QRectF need = QFontMetricsF(f, &device).boundingRect(rect, int(cell.align) | Qt::TextWordWrap, cell.text);
+        EXPECT_LE(need.width(), rect.width() + 0.5) << c.text;
+        EXPECT_LE(need.height(), rect.height() + 0.5) << c.text;
+    }
 }
 
 } // namespace

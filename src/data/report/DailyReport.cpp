@@ -1,6 +1,7 @@
 #include "ReportBands.h"
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -10,6 +11,7 @@ constexpr std::array<double, 12> kWidths = {24, 14, 14, 14, 14, 14, 14, 15, 15, 
 constexpr double kLine = 5;
 constexpr double kTitle = 8;
 constexpr double kInfo = 6;
+constexpr double kGap = 4;
 
 double columnX(int column)
 {
@@ -50,7 +52,10 @@ struct Sums {
 void groupHeader(BandWriter& w, const MemUClass& first)
 {
     const double width = w.width();
-    w.ensureRoom(kTitle + kInfo + 2 * kLine + kLine); // keep the titles with the first day
+    w.ensureRoom(kGap + kTitle + kInfo + 2 * kLine + kLine); // keep the titles with the first day
+    // A little space parts one employee's block from the one above it.
+    if (!w.atPageTop())
+        w.advance(kGap);
     LayoutCell title = w.variable(0, width, kTitle, QLatin1String("Cell100"), kAlignCenter);
     title.pointSize = 12;
     title.bold = true;
@@ -115,6 +120,13 @@ void dataLine(BandWriter& w, const MemUClass& d)
     w.advance(kLine);
 }
 
+// Minutes as hours to two decimals, as hours show everywhere else: 25 minutes would otherwise
+// print as 0.416666666666667 and overrun its cell.
+double hours(qint64 minutes)
+{
+    return std::round(double(minutes) * 100.0 / 60.0) / 100.0;
+}
+
 void groupFooter(BandWriter& w, const Sums& s)
 {
     w.ensureRoom(3 * kLine);
@@ -135,8 +147,8 @@ void groupFooter(BandWriter& w, const Sums& s)
           {"Cell129", {"SUM(EarlyTimes)", s.earlyTimes}},
           {"Cell131", {"SUM(GCTime)", s.gcTime}}}});
     row({{{"Cell126", {"SUM(AbsentDays)", s.absentDays}},
-          {"Cell128", {"SUM(LateTime/60)", s.lateMinutes / 60.0}},
-          {"Cell130", {"SUM(EarlyTime/60)", s.earlyMinutes / 60.0}},
+          {"Cell128", {"SUM(LateTime/60)", hours(s.lateMinutes)}},
+          {"Cell130", {"SUM(EarlyTime/60)", hours(s.earlyMinutes)}},
           {"Cell132", {"SUM(QJTime)", s.qjTime}}}});
 }
 

@@ -26,6 +26,8 @@ public:
     ReportLayout finish();
 
     double width() const { return m_geometry.contentWidth(); }
+    // Nothing but the page header stands on the current page yet.
+    bool atPageTop() const { return m_y <= m_bandTop + 1e-9; }
 
     LayoutCell text(double x, double width, double height, const QString& text, QLatin1String source,
                     int align = kAlignLeft);

@@ -67,9 +67,10 @@ ReportLayout BandWriter::finish()
             c.align = align;
             cells.push_back(c);
         };
-        footer(0, w * 0.4, m_cell(QStringLiteral("Cell1")), QLatin1String("Cell1"), kAlignLeft);
-        footer(w * 0.4, w * 0.4, m_printedAt, QLatin1String("DATE TIME"), kAlignCenter);
-        footer(w * 0.8, w * 0.2, QString::number(i + 1), QLatin1String("PAGE#"), kAlignRight);
+        // The time of printing in the middle of the page.
+        footer(0, w * 0.35, m_cell(QStringLiteral("Cell1")), QLatin1String("Cell1"), kAlignLeft);
+        footer(w * 0.35, w * 0.3, m_printedAt, QLatin1String("DATE TIME"), kAlignCenter);
+        footer(w * 0.65, w * 0.35, QString::number(i + 1), QLatin1String("PAGE#"), kAlignRight);
     }
     return std::move(m_layout);
 }

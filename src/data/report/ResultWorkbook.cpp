@@ -20,8 +20,8 @@ constexpr std::array<const char*, 4> kHeaders = {"Employee T&A Report", "Employe
                                                  "Employee T&A General Report", "Employee Asking for Leave Report"};
 constexpr std::array<const char*, 4> kNames = {"T&A Report", "Daily T&A Report", "General Report",
                                                "Asking For Leave Report"};
-// Caption fills: dark red, indigo, green, dark yellow.
-constexpr std::array<lxw_color_t, 4> kCaptionFills = {0x800000, 0x4B0082, 0x008000, 0x808000};
+// Caption fills: dark red, indigo, green, dark yellow, as spreadsheet palettes name them.
+constexpr std::array<lxw_color_t, 4> kCaptionFills = {0x800000, 0x333399, 0x008000, 0x808000};
 
 // Excel refuses some tab titles (too long, reserved characters, twice the same): such a title
 // is mended rather than failing the export.

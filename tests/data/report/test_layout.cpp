@@ -82,7 +82,8 @@ TEST(DailyReportLayout, OneBlockPerEmployeeWithItsOwnSums)
     EXPECT_LT(onPage(page, "Udate")[2]->rect.top(), titles[1]->rect.top());
     EXPECT_GT(onPage(page, "Udate")[3]->rect.top(), titles[1]->rect.top());
 
-    // Sums per block; late and early hours are the minutes over 60.
+    // Sums per block; late and early hours are the minutes over 60, to two decimals as hours
+    // show elsewhere (a long fraction would overrun its cell).
     struct Sum {
         const char* source;
         QString ann;
@@ -91,8 +92,8 @@ TEST(DailyReportLayout, OneBlockPerEmployeeWithItsOwnSums)
     const std::vector<Sum> sums = {
         {"SUM(ActualDays)", "2", "1"},        {"SUM(LateTimes)", "1", "1"},
         {"SUM(EarlyTimes)", "1", "0"},        {"SUM(GCTime)", "0", "0"},
-        {"SUM(AbsentDays)", "0", "1"},        {"SUM(LateTime/60)", "0.416666666666667", "0.583333333333333"},
-        {"SUM(EarlyTime/60)", "0.0833333333333333", "0"}, {"SUM(QJTime)", "8", "0"},
+        {"SUM(AbsentDays)", "0", "1"},        {"SUM(LateTime/60)", "0.42", "0.58"},
+        {"SUM(EarlyTime/60)", "0.08", "0"}, {"SUM(QJTime)", "8", "0"},
     };
     for (const Sum& s : sums) {
         const auto cells = onPage(page, s.source);
@@ -113,6 +114,27 @@ TEST(DailyReportLayout, OneBlockPerEmployeeWithItsOwnSums)
     EXPECT_EQ(onPage(page, "CheckTime3")[0]->text, "");
     EXPECT_EQ(onPage(page, "WorkTime")[1]->text, "7.5");
     EXPECT_EQ(onPage(page, "OverTime")[4]->text, "45");
+}
+
+TEST(DailyReportLayout, BlocksStandApartAndTheFooterIsCentred)
+{
+    const ReportPageGeometry g;
+    const StatRunResult r = result();
+    const ReportLayout layout = LayoutDailyReport(r.Days, names(), kStamp, g);
+    const LayoutPage& page = layout.pages.at(0);
+    // The first block starts at the top; the second keeps a gap below the first one's sums.
+    const auto titles = onPage(page, "Cell100");
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_NEAR(titles[0]->rect.top(), g.top, 1e-6);
+    double lastOfFirst = 0;
+    for (const LayoutCell& c : page.cells)
+        if (c.rect.top() < titles[1]->rect.top() && c.source != "PAGE#" && c.source != "DATE TIME" && c.source != "Cell1")
+            lastOfFirst = std::max(lastOfFirst, c.rect.bottom());
+    EXPECT_GE(titles[1]->rect.top() - lastOfFirst, 3.0);
+
+    const LayoutCell* stamp = findCell(page, "DATE TIME");
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_NEAR(stamp->rect.center().x(), g.left + g.contentWidth() / 2, 1e-6);
 }
 
 TEST(DailyReportLayout, RedFillsWhereTheDayHasSomethingToShow)

@@ -202,7 +202,7 @@ TEST(ResultWorkbook, FourSheetsWithHeadersTitlesValuesAndFormats)
     const QByteArray sheetXml = member(file, "xl/worksheets/sheet2.xml");
     EXPECT_TRUE(sheetXml.contains("<oddFooter>&amp;CPage &amp;P of &amp;N</oddFooter>"));
     const QByteArray styles = member(file, "xl/styles.xml");
-    for (const char* fill : {"FF800000", "FF4B0082", "FF008000", "FF808000"})
+    for (const char* fill : {"FF800000", "FF333399", "FF008000", "FF808000"})
         EXPECT_TRUE(styles.contains(fill)) << fill;
     EXPECT_TRUE(styles.contains("Arial Black"));
 }

@@ -3,6 +3,7 @@
 #include "ReplaceFile.h"
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -23,7 +24,25 @@ QFont reportFont(const LayoutCell& cell)
     return f;
 }
 
+constexpr double kSmallestPoints = 5;
+
+bool fits(const QFont& font, const QRectF& rect, int align, const QString& text, QPaintDevice* device)
+{
+    const QRectF need = QFontMetricsF(font, device).boundingRect(rect, align | Qt::TextWordWrap, text);
+    return need.width() <= rect.width() + 0.5 && need.height() <= rect.height() + 0.5;
+}
+
 } // namespace
+
+QFont fittedFont(const LayoutCell& cell, const QRectF& textRect, QPaintDevice* device)
+{
+    QFont f = reportFont(cell);
+    for (double points = cell.pointSize; !fits(f, textRect, cell.align, cell.text, device) && points > kSmallestPoints;) {
+        points = qMax(kSmallestPoints, points - 0.5);
+        f.setPointSizeF(points);
+    }
+    return f;
+}
 
 void setUpPrinter(QPrinter& printer)
 {
@@ -48,9 +67,10 @@ void paintPage(QPainter& painter, const LayoutPage& page, double pixelsPerMm)
         }
         if (cell.text.isEmpty())
             continue;
+        const QRectF textRect = r.adjusted(pad, 0, -pad, 0);
         painter.setPen(Qt::black);
-        painter.setFont(reportFont(cell));
-        painter.drawText(r.adjusted(pad, 0, -pad, 0), int(cell.align) | Qt::TextWordWrap, cell.text);
+        painter.setFont(fittedFont(cell, textRect, painter.device()));
+        painter.drawText(textRect, int(cell.align) | Qt::TextWordWrap, cell.text);
     }
 }
 

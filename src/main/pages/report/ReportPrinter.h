@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class QFont;
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 class QPrintPreviewDialog;
@@ -22,6 +24,9 @@ void setUpPrinter(QPrinter& printer);
 bool paint(QPrinter& printer, const ReportLayout& layout);
 // One page onto a painter whose device is pixelsPerMm fine.
 void paintPage(QPainter& painter, const LayoutPage& page, double pixelsPerMm);
+// The cell's font, made smaller where its text would not fit textRect (device pixels) on
+// device: a long title or a translated text stays inside its frame. Never below 5 points.
+QFont fittedFont(const LayoutCell& cell, const QRectF& textRect, QPaintDevice* device);
 
 // Writes the layout as a PDF file (under a temporary name first). False with *error.
 bool writePdf(const ReportLayout& layout, const QString& fileName, QString* error = nullptr);
