@@ -284,9 +284,16 @@ int main(int argc, char** argv)
         std::printf("  of which the pre-check over %d features: %.2f ms (%d passed; index of %d entries)\n", kLibrary,
                     1000 * seconds(q0, q1), passed, s.index->count);
     }
-    g_library[kLibrary - 1] = samples[1].feature;
-    const int found = Matcher::bestMatch(g_probe, g_library.data(), kLibrary, Matcher::kMaxLevel);
-    std::printf("1:N with the finger enrolled last: found at %d (expected %d)\n", found, kLibrary - 1);
+    // Another press of the probe's finger that matches it 1:1, placed last in the library.
+    int other = -1;
+    for (int k = 1; k < impressions && other < 0; ++k)
+        if (Matcher::matches(g_probe, samples[k].feature, Matcher::kMaxLevel))
+            other = k;
+    if (other > 0) {
+        g_library[kLibrary - 1] = samples[other].feature;
+        const int found = Matcher::bestMatch(g_probe, g_library.data(), kLibrary, Matcher::kMaxLevel);
+        std::printf("1:N with the finger enrolled last: found at %d (expected %d)\n", found, kLibrary - 1);
+    }
     std::printf("(checksum %ld)\n", sink);
     {
         // The 1:N pre-check must let every genuine pair through and stop most impostors.

@@ -26,7 +26,7 @@ constexpr int kClusterRotStep = 3;  // 64ths of a turn per rotation cell
 constexpr int kClusterShiftBin = 12; // pixels per shift cell
 constexpr int kClusterAgree = 3;
 constexpr int kIndexedMinutiae = 30;
-constexpr int kLargeIndex = 2500;
+constexpr int kManyChanceHits = 90000; // index entries x candidate keys
 constexpr int kCandidates = 3;
 constexpr int kAreaMargin = 10;
 constexpr int kAreaFloor = 12;
@@ -316,12 +316,12 @@ bool Matcher::Search::prepare(const ScannerFeature& feature)
 
 void Matcher::buildIndex(const Probe& pr, SearchIndex& out)
 {
-    std::fill(std::begin(out.head), std::end(out.head), std::int16_t(-1));
     out.count = 0;
+    bool full = false;
     const PackedMinutiae& m = pr.m;
     // Only the probe's clearest minutiae: more of them only add chance hits.
     const int indexed = std::min(m.count, kIndexedMinutiae);
-    for (int i = 0; i < indexed; ++i) {
+    for (int i = 0; i < indexed && !full; ++i) {
         // The candidate's nearest neighbour may be our first, second or third.
         int nb[3] = {-1, -1, -1};
         int nd[3] = {1 << 30, 1 << 30, 1 << 30};
@@ -358,16 +358,26 @@ void Matcher::buildIndex(const Probe& pr, SearchIndex& out)
             for (int dq = d0; dq <= std::min(d1, FeatureCodec::kKeyDistanceBins - 1); ++dq)
                 for (int fq = f0; fq <= f1; ++fq)
                     for (int sq = s0; sq <= s1; ++sq) {
-                        if (out.count >= SearchIndex::kMaxEntries)
-                            return;
-                        const std::uint16_t key = FeatureCodec::makeKey(dq, (fq + 32) & 31, (sq + 32) & 31);
-                        out.minutia[out.count] = std::int8_t(i);
-                        out.next[out.count] = out.head[key];
-                        out.head[key] = std::int16_t(out.count);
+                        if (out.count >= SearchIndex::kMaxEntries) {
+                            full = true;
+                            continue;
+                        }
+                        out.keyOf[out.count] = FeatureCodec::makeKey(dq, (fq + 32) & 31, (sq + 32) & 31);
+                        out.entryMinutia[out.count] = std::int8_t(i);
                         ++out.count;
                     }
         }
     }
+    // Entries of one key side by side (a stable counting sort), so a lookup reads one short run.
+    std::fill(std::begin(out.start), std::end(out.start), std::uint16_t(0));
+    for (int e = 0; e < out.count; ++e)
+        ++out.start[out.keyOf[e] + 1];
+    for (int k = 0; k < FeatureCodec::kKeySpace; ++k)
+        out.start[k + 1] = std::uint16_t(out.start[k + 1] + out.start[k]);
+    std::uint16_t fill[FeatureCodec::kKeySpace];
+    std::copy_n(out.start, FeatureCodec::kKeySpace, fill);
+    for (int e = 0; e < out.count; ++e)
+        out.minutia[fill[out.keyOf[e]]++] = out.entryMinutia[e];
 }
 
 bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerFeature& candidate)
@@ -401,8 +411,9 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
     bool overflow = false;
     bool found = false;
     const PackedMinutiae& p = pr.m;
-    // A large index (a probe with many minutiae) draws more chance hits: ask for one more.
-    const int need = kClusterAgree + 1 + (index.count > kLargeIndex ? 1 : 0);
+    // Chance hits grow with the probe's index and the candidate's keys: past a point, ask for one
+    // more agreeing hit.
+    const int need = kClusterAgree + 1 + (index.count * n > kManyChanceHits ? 1 : 0);
     for (int j = 0; j < n && !found; ++j) {
         const std::uint16_t key = stored ? FeatureCodec::searchKey(candidate, j) : computed[j];
         if (key == FeatureCodec::kNoKey)
@@ -410,7 +421,8 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
         const std::uint8_t* mj = b + 7 + 3 * j;
         const int gx = mj[0], gy = mj[1] | ((mj[2] & 1) << 8), ga = mj[2] >> 2;
         int lastI = -1;
-        for (int e = index.head[key & (FeatureCodec::kKeySpace - 1)]; e >= 0; e = index.next[e]) {
+        const int slot = key & (FeatureCodec::kKeySpace - 1);
+        for (int e = index.start[slot], end = index.start[slot + 1]; e < end; ++e) {
             const int i = index.minutia[e];
             // Entries of one probe minutia lie together: one vote per pair of minutiae.
             if (i == lastI)

@@ -41,10 +41,12 @@ public:
     struct SearchIndex
     {
         static constexpr int kMaxEntries = PackedMinutiae::kMax * 3 * 64; // every cell the slack can reach
-        std::int16_t head[FeatureCodec::kKeySpace];
-        std::int16_t next[kMaxEntries];
-        std::int8_t minutia[kMaxEntries];
+        std::uint16_t start[FeatureCodec::kKeySpace + 1]; // entries of key k: start[k] .. start[k + 1]
+        std::int8_t minutia[kMaxEntries];                  // the probe minutia of each entry
         int count = 0;
+        // Scratch of the build.
+        std::uint16_t keyOf[kMaxEntries];
+        std::int8_t entryMinutia[kMaxEntries];
     };
 
     static bool prepare(const ScannerFeature& feature, Probe& out);
