@@ -49,6 +49,8 @@ struct Sums {
     }
 };
 
+void columnTitles(BandWriter& w);
+
 void groupHeader(BandWriter& w, const MemUClass& first)
 {
     const double width = w.width();
@@ -71,8 +73,12 @@ void groupHeader(BandWriter& w, const MemUClass& first)
     w.add(w.text(106, 40, kInfo, first.UDept, QLatin1String("Udept")));
     w.add(w.variable(146, width - 146, kInfo, QLatin1String("Cell2"), kAlignRight));
     w.advance(kInfo);
+    columnTitles(w);
+}
 
-    // Column titles; the date title spans both title rows.
+// Column titles; the date title spans both title rows.
+void columnTitles(BandWriter& w)
+{
     const auto title1 = [&](int column, int span, const char* name, double height = kLine) {
         LayoutCell c = BandWriter::framed(w.variable(columnX(column), spanWidth(column, span), height, QLatin1String(name), kAlignCenter));
         c.pointSize = 7; // two-word titles fit their column
@@ -161,11 +167,14 @@ ReportLayout LayoutDailyReport(const std::vector<MemUClass>& days, const ReportC
     for (size_t i = 0; i < days.size();) {
         const int code = days[i].UCode;
         groupHeader(w, days[i]);
+        // A block that runs on to the next page repeats its column titles there.
+        w.setPageHeader(columnTitles);
         Sums sums;
         for (; i < days.size() && days[i].UCode == code; ++i) {
             dataLine(w, days[i]);
             sums.add(days[i]);
         }
+        w.setPageHeader({});
         groupFooter(w, sums);
     }
     return w.finish();

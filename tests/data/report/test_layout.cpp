@@ -187,6 +187,15 @@ TEST(DailyReportLayout, BreaksPagesBetweenBandsAndNumbersThem)
         for (const LayoutCell* t : titles)
             EXPECT_TRUE(std::any_of(days.begin(), days.end(), [&](const LayoutCell* d) { return d->rect.top() > t->rect.top(); }));
     }
+    // A block that runs on to another page has its column titles above its days there too.
+    for (size_t i = 0; i < layout.pages.size(); ++i) {
+        const auto titles = onPage(layout.pages[i], "Cell124");
+        const auto days = onPage(layout.pages[i], "Udate");
+        if (days.empty())
+            continue;
+        ASSERT_FALSE(titles.empty()) << "page " << i;
+        EXPECT_LT(titles.front()->rect.top(), days.front()->rect.top()) << "page " << i;
+    }
 }
 
 TEST(DailyReportLayout, NoRowsPrintsTheFixedTextsOnly)
