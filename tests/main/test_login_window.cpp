@@ -69,6 +69,10 @@ TEST_F(LoginTest, WithoutAdministratorsAnyoneLogsInDirectly)
         activate(login);
         EXPECT_TRUE(in<QLineEdit>(login, "E_ID")->isReadOnly());
         EXPECT_TRUE(in<QLineEdit>(login, "E_PWD")->isReadOnly());
+        // They do not look like fields to type into.
+        for (const char* field : {"E_ID", "E_PWD"})
+            EXPECT_EQ(in<QLineEdit>(login, field)->palette().color(QPalette::Base),
+                      login.palette().color(QPalette::Window)) << field;
         EXPECT_EQ(in<QLabel>(login, "L_Info")->text(), kNoAdmin);
         EXPECT_EQ(login.windowTitle(), QString());
         EXPECT_EQ(in<QLabel>(login, "Label5")->font().pointSize(), 7);

@@ -182,8 +182,13 @@ void FrmLogin::FormShow()
         return;
     }
     m_admins = Admins::None;
-    E_ID->setReadOnly(true);
-    E_PWD->setReadOnly(true);
+    // Read-only fields drawn like the window, so nobody tries to type into them.
+    for (QLineEdit* field : {E_ID, E_PWD}) {
+        field->setReadOnly(true);
+        QPalette p = field->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        field->setPalette(p);
+    }
     S_OK->setFocus();
     showMessage(&kNoAdministrator);
 }
