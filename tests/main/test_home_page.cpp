@@ -130,6 +130,22 @@ TEST_F(HomePageTest, TheAdministratorWhoLoggedInIsWelcomedByName)
     EXPECT_TRUE(label("L_Welcome").startsWith("Ann Welcome to Velmora Version "));
 }
 
+TEST_F(HomePageTest, ANameIsWelcomedAsItStandsNeverAsMarkup)
+{
+    runLogin = [&](FrmLogin& login) {
+        exec("INSERT INTO Userinfo (Userid, Name, Pwd, MGFlag) VALUES (7, '<h1>Ann</h1> & Co', 'pw', 1)");
+        login.show();
+        login.findChild<QLineEdit*>("E_ID")->setText("7");
+        login.findChild<QLineEdit*>("E_PWD")->setText("pw");
+        login.findChild<QPushButton*>("S_OK")->click();
+    };
+    ASSERT_TRUE(create());
+    show();
+    auto* welcome = find<QLabel>("L_Welcome");
+    EXPECT_TRUE(welcome->text().startsWith("<h1>Ann</h1> & Co Welcome to Velmora"));
+    EXPECT_EQ(welcome->textFormat(), Qt::PlainText);
+}
+
 struct LimitCase {
     int employees;
     bool over;

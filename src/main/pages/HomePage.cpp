@@ -167,6 +167,8 @@ void HomePage::buildPage()
     // The window's own labels that this page fills: the built-in texts come first, so a
     // language file without their keys keeps showing them.
     if (QLabel* welcome = mainLabel("L_Welcome")) {
+        // A name from the database is shown as it stands, never read as markup.
+        welcome->setTextFormat(Qt::PlainText);
         welcome->setText(kWelcome);
         // Room for a name, the greeting, the version and the date and time.
         welcome->setGeometry(200, 4, 696, 22);
