@@ -349,8 +349,10 @@ TEST_F(OpsTest, TimedDownloadHoldsTheListButtonsAndRestartsItsTimer)
         EXPECT_FALSE(window->Timer2->isActive());
         for (const char* name : {"T_Add", "T_Edit", "T_Del"})
             EXPECT_FALSE(find<QPushButton>(name)->isEnabled()) << name;
-        // A button pressed meanwhile starts nothing.
-        find<QPushButton>("T_All")->click();
+        // A button pressed meanwhile starts nothing: no operation, and no dialog reopening the link
+        // (with every entry ticked, a dialog button that went ahead would say "select one").
+        for (const char* name : {"T_All", "T_UnitInfo", "T_Setlan"})
+            find<QPushButton>(name)->click();
         return true;
     });
     ops->Timer2Timer();
