@@ -49,28 +49,28 @@ bool Database::open(const QString& connectionString, const QString& appDir)
     return open(ParseConnectionString(connectionString, appDir));
 }
 
-bool Database::open(const ConnectionSpec& spec)
+bool Database::open(const DbConnectionInfo& where)
 {
     close();
-    m_spec = spec;
+    m_info = where;
     m_error.clear();
-    switch (spec.kind) {
-    case ConnectionSpec::Kind::Invalid:
+    switch (where.kind) {
+    case DbConnectionInfo::Kind::Invalid:
         m_error = QStringLiteral("The database setting names no database.");
         return false;
-    case ConnectionSpec::Kind::Sqlite: {
-        const QFileInfo info(spec.file);
+    case DbConnectionInfo::Kind::Sqlite: {
+        const QFileInfo info(where.file);
         if (!info.exists() || !info.isFile() || !info.isReadable()) {
-            m_error = QStringLiteral("%1 is missing or unreadable.").arg(spec.file);
+            m_error = QStringLiteral("%1 is missing or unreadable.").arg(where.file);
             return false;
         }
-        if (!looksLikeSqlite(spec.file)) {
-            m_error = QStringLiteral("%1 is not a database.").arg(spec.file);
+        if (!looksLikeSqlite(where.file)) {
+            m_error = QStringLiteral("%1 is not a database.").arg(where.file);
             return false;
         }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         // mode=rw: never create a new file in place of a missing one.
-        db.setDatabaseName(QUrl::fromLocalFile(spec.file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+        db.setDatabaseName(QUrl::fromLocalFile(where.file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             m_error = db.lastError().text();
@@ -92,17 +92,17 @@ bool Database::open(const ConnectionSpec& spec)
         pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
         return true;
     }
-    case ConnectionSpec::Kind::Postgres: {
+    case DbConnectionInfo::Kind::Postgres: {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        db.setHostName(spec.host);
-        db.setPort(spec.port);
-        db.setDatabaseName(spec.database);
-        db.setUserName(spec.user);
-        db.setPassword(spec.password);
+        db.setHostName(where.host);
+        db.setPort(where.port);
+        db.setDatabaseName(where.database);
+        db.setUserName(where.user);
+        db.setPassword(where.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=5"));
         if (!db.open()) {
             // The driver's text may quote the connection; keep only a neutral description.
-            m_error = QStringLiteral("Cannot connect to %1.").arg(spec.describe());
+            m_error = QStringLiteral("Cannot connect to %1.").arg(where.describe());
             close();
             return false;
         }

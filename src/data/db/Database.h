@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConnectionSpec.h"
+#include "DbConnectionInfo.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -19,15 +19,15 @@ public:
     // An SQLite file must exist and be a database: a missing, unreadable or foreign file is a
     // failure, never a new empty database. The error text never holds a password.
     bool open(const QString& connectionString, const QString& appDir);
-    bool open(const ConnectionSpec& spec);
+    bool open(const DbConnectionInfo& info);
     void close();
     bool isOpen() const;
 
     QString lastError() const { return m_error; }
-    const ConnectionSpec& spec() const { return m_spec; }
+    const DbConnectionInfo& info() const { return m_info; }
     QSqlDatabase connection() const;
     QString connectionName() const { return m_name; }
-    bool isPostgres() const { return m_spec.kind == ConnectionSpec::Kind::Postgres; }
+    bool isPostgres() const { return m_info.kind == DbConnectionInfo::Kind::Postgres; }
 
     // A run of many small commits (a record download) may leave them unflushed until its last
     // commit, made with defer false: that commit makes all of them durable at once. Until then a
@@ -42,5 +42,5 @@ public:
 private:
     QString m_name;
     QString m_error;
-    ConnectionSpec m_spec;
+    DbConnectionInfo m_info;
 };

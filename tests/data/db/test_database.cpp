@@ -1,4 +1,4 @@
-#include "ConnectionSpec.h"
+#include "DbConnectionInfo.h"
 #include "Database.h"
 #include "Schema.h"
 #include "TempAppDir.h"
@@ -16,30 +16,30 @@ namespace {
 
 // ---- Where the database is ---------------------------------------------------------------
 
-TEST(ConnectionSpec, SettingTexts)
+TEST(DbConnectionInfo, SettingTexts)
 {
     const QString app = "/opt/chronex/";
     struct Case {
         const char* text;
-        ConnectionSpec::Kind kind;
+        DbConnectionInfo::Kind kind;
         const char* file;
     };
     const Case cases[] = {
-        {"", ConnectionSpec::Kind::Sqlite, "/opt/chronex/Chronex.db"},
-        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/srv/att.mdb", ConnectionSpec::Kind::Sqlite, "/srv/att.mdb"},
-        {"Data Source=site.db", ConnectionSpec::Kind::Sqlite, "/opt/chronex/site.db"},
-        {"Data Source=/srv/att/site.db;Persist Security Info=False", ConnectionSpec::Kind::Sqlite, "/srv/att/site.db"},
-        {"Provider=x;Mode=Share Deny None", ConnectionSpec::Kind::Invalid, ""},
-        {"Driver=QPSQL;Host=db.local;Port=5433;Database=att;User=clerk;Password=s3cret", ConnectionSpec::Kind::Postgres, ""},
-        {"Driver=QPSQL;Host=db.local", ConnectionSpec::Kind::Invalid, ""}, // no database named
+        {"", DbConnectionInfo::Kind::Sqlite, "/opt/chronex/Chronex.db"},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/srv/att.mdb", DbConnectionInfo::Kind::Sqlite, "/srv/att.mdb"},
+        {"Data Source=site.db", DbConnectionInfo::Kind::Sqlite, "/opt/chronex/site.db"},
+        {"Data Source=/srv/att/site.db;Persist Security Info=False", DbConnectionInfo::Kind::Sqlite, "/srv/att/site.db"},
+        {"Provider=x;Mode=Share Deny None", DbConnectionInfo::Kind::Invalid, ""},
+        {"Driver=QPSQL;Host=db.local;Port=5433;Database=att;User=clerk;Password=s3cret", DbConnectionInfo::Kind::Postgres, ""},
+        {"Driver=QPSQL;Host=db.local", DbConnectionInfo::Kind::Invalid, ""}, // no database named
     };
     for (const Case& c : cases) {
-        const ConnectionSpec s = ParseConnectionString(QString::fromLatin1(c.text), app);
+        const DbConnectionInfo s = ParseConnectionString(QString::fromLatin1(c.text), app);
         EXPECT_EQ(s.kind, c.kind) << c.text;
-        if (c.kind == ConnectionSpec::Kind::Sqlite)
+        if (c.kind == DbConnectionInfo::Kind::Sqlite)
             EXPECT_EQ(s.file, QString::fromLatin1(c.file)) << c.text;
     }
-    const ConnectionSpec pg = ParseConnectionString("Driver=QPSQL;Host=db.local;Port=5433;Database=att;User=clerk;Password=s3cret", app);
+    const DbConnectionInfo pg = ParseConnectionString("Driver=QPSQL;Host=db.local;Port=5433;Database=att;User=clerk;Password=s3cret", app);
     EXPECT_EQ(pg.host, "db.local");
     EXPECT_EQ(pg.port, 5433);
     EXPECT_EQ(pg.user, "clerk");

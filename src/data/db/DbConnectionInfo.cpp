@@ -1,4 +1,4 @@
-#include "ConnectionSpec.h"
+#include "DbConnectionInfo.h"
 
 #include <QDir>
 #include <QMap>
@@ -33,45 +33,45 @@ QString firstOf(const QMap<QString, QString>& pairs, std::initializer_list<const
 
 } // namespace
 
-ConnectionSpec ParseConnectionString(const QString& text, const QString& appDir)
+DbConnectionInfo ParseConnectionString(const QString& text, const QString& appDir)
 {
-    ConnectionSpec spec;
+    DbConnectionInfo where;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
-        spec.kind = ConnectionSpec::Kind::Sqlite;
-        spec.file = appDir + QLatin1String(kDatabaseFileName);
-        return spec;
+        where.kind = DbConnectionInfo::Kind::Sqlite;
+        where.file = appDir + QLatin1String(kDatabaseFileName);
+        return where;
     }
     const QMap<QString, QString> pairs = parsePairs(trimmed);
     const QString driver = firstOf(pairs, {"driver"}).toUpper();
     if (driver == QLatin1String("QPSQL") || driver == QLatin1String("POSTGRESQL")) {
-        spec.kind = ConnectionSpec::Kind::Postgres;
-        spec.host = firstOf(pairs, {"host", "server"});
-        if (spec.host.isEmpty())
-            spec.host = QStringLiteral("127.0.0.1");
+        where.kind = DbConnectionInfo::Kind::Postgres;
+        where.host = firstOf(pairs, {"host", "server"});
+        if (where.host.isEmpty())
+            where.host = QStringLiteral("127.0.0.1");
         bool ok = false;
         const int port = firstOf(pairs, {"port"}).toInt(&ok);
         if (ok && port > 0 && port < 65536)
-            spec.port = port;
-        spec.database = firstOf(pairs, {"database", "dbname"});
-        spec.user = firstOf(pairs, {"user", "user id", "uid"});
-        spec.password = firstOf(pairs, {"password", "pwd"});
-        if (spec.database.isEmpty())
-            spec.kind = ConnectionSpec::Kind::Invalid;
-        return spec;
+            where.port = port;
+        where.database = firstOf(pairs, {"database", "dbname"});
+        where.user = firstOf(pairs, {"user", "user id", "uid"});
+        where.password = firstOf(pairs, {"password", "pwd"});
+        if (where.database.isEmpty())
+            where.kind = DbConnectionInfo::Kind::Invalid;
+        return where;
     }
     QString file = firstOf(pairs, {"data source", "database", "file"});
     if (file.isEmpty())
-        return spec; // Invalid
+        return where; // Invalid
     file = QDir::fromNativeSeparators(file);
     if (QDir::isRelativePath(file))
         file = appDir + file;
-    spec.kind = ConnectionSpec::Kind::Sqlite;
-    spec.file = file;
-    return spec;
+    where.kind = DbConnectionInfo::Kind::Sqlite;
+    where.file = file;
+    return where;
 }
 
-QString ConnectionSpec::describe() const
+QString DbConnectionInfo::describe() const
 {
     switch (kind) {
     case Kind::Sqlite:

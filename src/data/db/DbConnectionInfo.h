@@ -7,7 +7,7 @@
 //  - a key=value list with "Driver=QPSQL" (Host, Port, Database, User, Password): a PostgreSQL server;
 //  - any other key=value list naming a "Data Source" (as older settings files do): that file, opened
 //    as SQLite; a relative path is taken from the program folder.
-struct ConnectionSpec {
+struct DbConnectionInfo {
     enum class Kind { Sqlite, Postgres, Invalid };
     Kind kind = Kind::Invalid;
     QString file;      // SQLite
@@ -23,4 +23,4 @@ struct ConnectionSpec {
 
 inline constexpr const char* kDatabaseFileName = "Chronex.db";
 
-ConnectionSpec ParseConnectionString(const QString& text, const QString& appDir);
+DbConnectionInfo ParseConnectionString(const QString& text, const QString& appDir);
