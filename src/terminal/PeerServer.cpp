@@ -26,27 +26,11 @@ bool PeerServer::start(const Settings& settings)
     if (m_listenFd >= 0)
         return true;
     m_settings = settings;
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::uint16_t bound = 0;
+    const int fd = TerminalSocket::Listen(settings.listenAddress, settings.port, settings.listenQueue, &bound);
     if (fd < 0)
         return false;
-    const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(settings.port);
-    addr.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (!settings.listenAddress.isEmpty()
-        && ::inet_pton(AF_INET, settings.listenAddress.toLatin1().constData(), &addr.sin_addr) != 1) {
-        ::close(fd);
-        return false;
-    }
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, settings.listenQueue) != 0) {
-        ::close(fd);
-        return false;
-    }
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_boundPort = ntohs(addr.sin_port);
+    m_boundPort = bound;
     m_listenFd = fd;
     m_stopping = false;
     m_acceptThread = std::thread(&PeerServer::acceptLoop, this);

@@ -152,4 +152,27 @@ QString PeerAddress(int fd)
     return QString::fromLatin1(text).left(20);
 }
 
+int Listen(const QString& address, std::uint16_t port, int backlog, std::uint16_t* boundPort)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    if ((!address.isEmpty() && ::inet_pton(AF_INET, address.toLatin1().constData(), &addr.sin_addr) != 1)
+        || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, backlog) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    if (boundPort)
+        *boundPort = ntohs(addr.sin_port);
+    return fd;
+}
+
 } // namespace TerminalSocket

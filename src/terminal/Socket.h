@@ -20,6 +20,10 @@ enum class ReadStatus { Ok, Timeout, Closed, Error };
 // Reads one byte, waiting at most timeoutMs.
 ReadStatus ReadByte(int fd, std::uint8_t& byte, int timeoutMs, const Pump& pump = {});
 
+// A listening IPv4 socket on the address text (empty: every address) and port (0: a free one);
+// -1 on failure. *boundPort receives the port it listens on.
+int Listen(const QString& address, std::uint16_t port, int backlog, std::uint16_t* boundPort);
+
 void Close(int& fd);
 // The peer's address text of a connected socket.
 QString PeerAddress(int fd);

@@ -68,22 +68,11 @@ void SimSession::close()
 
 bool SimLanServerTerminal::listen(std::uint16_t port, const QString& address)
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::uint16_t bound = 0;
+    const int fd = TerminalSocket::Listen(address, port, 20, &bound);
     if (fd < 0)
         return false;
-    const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    ::inet_pton(AF_INET, address.toLatin1().constData(), &addr.sin_addr);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 20) != 0) {
-        ::close(fd);
-        return false;
-    }
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
+    m_port = bound;
     m_listenFd = fd;
     m_stop = false;
     m_thread = std::thread(&SimLanServerTerminal::acceptLoop, this);
