@@ -1,12 +1,14 @@
 #include "DateText.h"
 #include "MainWindowFixture.h"
 #include "pages/ReportPage.h"
+#include "pages/report/FitTextButton.h"
 #include "pages/report/ReportPunchModel.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QProgressBar>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -121,6 +123,23 @@ TEST_F(ReportPageTest, StartStateOfThePage)
     // The code word typed on this page shows the hidden import button.
     QTest::keyClicks(find<QTableView>("DB_Record2"), "TRELK");
     EXPECT_TRUE(find<QPushButton>("M_In")->isVisibleTo(window.get()));
+}
+
+// The button column is narrow: a long caption is drawn smaller instead of being cut off, a
+// short one keeps the window's font.
+TEST_F(ReportPageTest, ButtonCaptionsFitTheirButtons)
+{
+    for (const char* name : {"M_Stat", "M_Day", "M_All", "M_Out", "M_Out2", "M_In"}) {
+        auto* b = dynamic_cast<FitTextButton*>(find<QPushButton>(name));
+        ASSERT_NE(b, nullptr) << name;
+        const QFont f = b->captionFont();
+        EXPECT_LE(QFontMetrics(f).horizontalAdvance(b->text()), b->width() - 12) << name;
+        if (QFontMetrics(b->font()).horizontalAdvance(b->text()) <= b->width() - 12)
+            EXPECT_EQ(f.pointSizeF(), b->font().pointSizeF()) << name;
+    }
+    auto* in = dynamic_cast<FitTextButton*>(find<QPushButton>("M_In"));
+    in->setText(QStringLiteral("Import Record from .XLS File"));
+    EXPECT_LT(in->captionFont().pointSizeF(), in->font().pointSizeF());
 }
 
 TEST_F(ReportPageTest, EmployeeSelectorFollowsTheDepartment)

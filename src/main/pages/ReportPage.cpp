@@ -8,6 +8,7 @@
 #include "widgets/MemTableModel.h"
 #include "widgets/RecordGrid.h"
 #include "pages/EmployeePage.h"
+#include "report/FitTextButton.h"
 #include "report/ReportPunchModel.h"
 
 #include <QComboBox>
@@ -33,7 +34,7 @@ QLabel* label(QWidget* panel, const char* name, const QString& text, const QRect
 
 QPushButton* button(QWidget* panel, const char* name, const QString& text, const QRect& geometry)
 {
-    auto* b = new QPushButton(text, panel);
+    auto* b = new FitTextButton(text, panel);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(geometry);
     return b;
