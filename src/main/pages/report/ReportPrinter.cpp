@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -55,6 +56,8 @@ void paintPage(QPainter& painter, const LayoutPage& page, double pixelsPerMm)
     const double pad = 0.8 * pixelsPerMm;
     QPen framePen(Qt::black);
     framePen.setWidthF(qMax(1.0, 0.2 * pixelsPerMm));
+    // A page repeats the same texts in cells of the same size ("0", the titles): measure each once.
+    QHash<QString, QFont> fonts;
     for (const LayoutCell& cell : page.cells) {
         const QRectF r(cell.rect.x() * pixelsPerMm, cell.rect.y() * pixelsPerMm, cell.rect.width() * pixelsPerMm,
                        cell.rect.height() * pixelsPerMm);
@@ -69,7 +72,12 @@ void paintPage(QPainter& painter, const LayoutPage& page, double pixelsPerMm)
             continue;
         const QRectF textRect = r.adjusted(pad, 0, -pad, 0);
         painter.setPen(Qt::black);
-        painter.setFont(fittedFont(cell, textRect, painter.device()));
+        const QString key = cell.text + QChar(0) + QString::number(cell.rect.width()) + u'x' + QString::number(cell.rect.height())
+                            + u'/' + QString::number(cell.pointSize) + (cell.bold ? u'b' : u'n') + QString::number(cell.align);
+        auto font = fonts.constFind(key);
+        if (font == fonts.constEnd())
+            font = fonts.insert(key, fittedFont(cell, textRect, painter.device()));
+        painter.setFont(*font);
         painter.drawText(textRect, int(cell.align) | Qt::TextWordWrap, cell.text);
     }
 }
