@@ -21,9 +21,42 @@ QDateTime asWallClock(const QDateTime& value)
     return wallClock(value.date(), value.time());
 }
 
+namespace {
+
+void put(char16_t*& out, int value, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = char16_t(u'0' + value % 10);
+        value /= 10;
+    }
+    out += digits;
+}
+
+} // namespace
+
 QString toDb(const QDateTime& value)
 {
-    return value.isValid() ? value.toString(QLatin1String(kDbDateTimeFormat)) : QString();
+    // Written by hand: downloads and imports format one of these per punch.
+    if (!value.isValid())
+        return {};
+    const QDate d = value.date();
+    const QTime t = value.time();
+    if (d.year() < 0 || d.year() > 9999)
+        return value.toString(QLatin1String(kDbDateTimeFormat));
+    QString text(19, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    put(out, d.year(), 4);
+    *out++ = u'-';
+    put(out, d.month(), 2);
+    *out++ = u'-';
+    put(out, d.day(), 2);
+    *out++ = u' ';
+    put(out, t.hour(), 2);
+    *out++ = u':';
+    put(out, t.minute(), 2);
+    *out++ = u':';
+    put(out, t.second(), 2);
+    return text;
 }
 
 QString toDb(const QDate& value)

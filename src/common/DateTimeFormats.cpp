@@ -1,5 +1,6 @@
 #include "DateTimeFormats.h"
 
+#include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -29,14 +30,43 @@ DateTimeFormats BuildDateTimeFormats(const QString& shortDateFormat, const QStri
     return f;
 }
 
+namespace {
+
+// Dates are shown and kept in ten-character fields: a format whose dates are not all ten digits
+// and separators (a month name, a one-digit day) cannot serve.
+bool givesTenDigitDates(const QString& dateFmt)
+{
+    for (const QDate d : {QDate(2024, 1, 1), QDate(2024, 12, 31)}) {
+        const QString text = d.toString(dateFmt);
+        if (text.size() != 10)
+            return false;
+        for (const QChar c : text)
+            if (c.isLetter())
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
 DateTimeFormats BuildSystemDateTimeFormats()
 {
-    const QString fmt = QLocale::system().dateFormat(QLocale::ShortFormat);
+    return BuildLocaleDateTimeFormats(QLocale::system());
+}
+
+DateTimeFormats BuildLocaleDateTimeFormats(const QLocale& locale)
+{
+    const QString fmt = locale.dateFormat(QLocale::ShortFormat);
     // The separator is the first character of the format that is not a date letter.
     QString sep = QStringLiteral("/");
     static const QRegularExpression re(QStringLiteral("[^dMyY]"));
     const auto m = re.match(fmt);
     if (m.hasMatch())
         sep = m.captured(0);
-    return BuildDateTimeFormats(fmt, sep);
+    const DateTimeFormats formats = BuildDateTimeFormats(fmt, sep);
+    // Some locales' short format names the month ("d MMM yyyy" in the C locale): the system has no
+    // numeric short date then, and the ISO form stands in for it.
+    if (!givesTenDigitDates(formats.dateFmt))
+        return BuildDateTimeFormats(QStringLiteral("yyyy-MM-dd"), QStringLiteral("-"));
+    return formats;
 }

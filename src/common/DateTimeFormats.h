@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 // Display formats of dates and times (never used in SQL).
@@ -13,5 +14,7 @@ struct DateTimeFormats {
 // format is taken as it is, any other is rebuilt from its three parts in their order as "yyyy",
 // "MM" and "dd" joined by the separator.
 DateTimeFormats BuildDateTimeFormats(const QString& shortDateFormat, const QString& separator);
-// The same from the system locale.
+// The same from the system locale; a locale whose short format does not give ten-character
+// numeric dates (month names, one-digit days) uses "yyyy-MM-dd".
 DateTimeFormats BuildSystemDateTimeFormats();
+DateTimeFormats BuildLocaleDateTimeFormats(const QLocale& locale);

@@ -79,3 +79,17 @@ TEST(ProgressLine, TimeInBracketsDirectlyBeforeTheText)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DateTimeFormats, TheSystemFormatsAlwaysGiveTenCharacterDates)
+{
+    for (const char* name : {"C", "en_US", "de_DE", "en_GB", "zh_CN", "cs_CZ", "ja_JP"}) {
+        const DateTimeFormats f = BuildLocaleDateTimeFormats(QLocale(QString::fromLatin1(name)));
+        for (const QDate d : {QDate(2024, 1, 1), QDate(2024, 3, 5), QDate(2024, 12, 31)})
+            EXPECT_EQ(d.toString(f.dateFmt).size(), 10) << name << " " << f.dateFmt.toStdString();
+    }
+    EXPECT_EQ(BuildLocaleDateTimeFormats(QLocale::c()).dateFmt, "yyyy-MM-dd");
+}
+
+} // namespace
