@@ -160,6 +160,48 @@ TEST_F(EnrolFlow, BackDuringThePreviewWritesNothing)
     EXPECT_TRUE(prompts.boxes.empty()) << prompts.texts().join(" | ").toStdString();
 }
 
+TEST_F(EnrolFlow, PreviewShowsTheWholePicture)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    bool checked = false;
+    enrol("1", {wait(), [&] {
+                    QLabel* img = panel()->Img_FP;
+                    // The frame lies around the picture.
+                    EXPECT_EQ(img->contentsRect().size(), QSize(200, 260));
+                    const QImage shown = img->pixmap().toImage();
+                    ASSERT_EQ(shown.size(), QSize(200, 260));
+                    const std::vector<std::uint8_t>& sent = glass.lastImage();
+                    int wrong = 0;
+                    for (int y = 0; y < 260; ++y)
+                        for (int x = 0; x < 200; ++x)
+                            if (qGray(shown.pixel(x, y)) != sent[std::size_t(y * 200 + x)])
+                                ++wrong;
+                    EXPECT_EQ(wrong, 0) << "pixels not where the scanner put them";
+                    checked = true;
+                }});
+    EXPECT_TRUE(checked);
+}
+
+// Save ends the preview, yet the scanner's link stays open for the second press: the window
+// still refuses to close and Back no longer cancels.
+TEST_F(EnrolFlow, StaysBusyUntilTheLinkIsClosed)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    bool checked = false;
+    enrol("2", {save(), [&] {
+                    EXPECT_TRUE(window->FBusy);
+                    window->close();
+                    EXPECT_TRUE(window->isVisible());
+                    panel()->F_Back->click();
+                    checked = true;
+                }});
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(QFile::exists(templatePath("2", 1)));
+    EXPECT_FALSE(window->FBusy);
+    EXPECT_FALSE(link->isOpen());
+    EXPECT_TRUE(prompts.boxes.empty()) << prompts.texts().join(" | ").toStdString();
+}
+
 class EnrolChosenFinger : public EnrolFlow, public ::testing::WithParamInterface<int>
 {
 };

@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -72,10 +73,13 @@ void EnrollPanel::buildPanel(QWidget* editor)
     L_FP->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     L_FP->setText(FingerEnrolment::promptDefault(EnrolmentOutcome::Accepted));
 
+    // The frame lies around the picture, not over its edge.
     Img_FP = new QLabel(P_FP);
     Img_FP->setObjectName(QStringLiteral("Img_FP"));
-    Img_FP->setGeometry(51, 80, DeskScanner::kImageWidth, DeskScanner::kImageHeight);
     Img_FP->setFrameShape(QFrame::Box);
+    Img_FP->setLineWidth(1);
+    Img_FP->setGeometry(50, 79, DeskScanner::kImageWidth + 2, DeskScanner::kImageHeight + 2);
+    Img_FP->setAlignment(Qt::AlignCenter);
 
     const int y = 350;
     CB_FP1 = new QCheckBox(QStringLiteral("Finger 1"), P_FP);
@@ -160,8 +164,10 @@ void EnrollPanel::showImage()
     QImage& bitmap = m_main.FFingerBitmap;
     if (bitmap.isNull())
         createFingerBitmap();
+    // The whole picture at the bitmap's origin: a destination row offset would push it down and
+    // cut off its last rows.
     fpengine::VmrShowImage(bitmap.bits(), bitmap.width(), bitmap.height(), int(bitmap.bytesPerLine()), m_image.data(),
-                           0, 0, DeskScanner::kImageWidth, DeskScanner::kImageHeight, 0, 18, DeskScanner::kImageWidth,
+                           0, 0, DeskScanner::kImageWidth, DeskScanner::kImageHeight, 0, 0, DeskScanner::kImageWidth,
                            DeskScanner::kImageHeight);
     Img_FP->setPixmap(QPixmap::fromImage(bitmap));
 }
@@ -176,6 +182,8 @@ void EnrollPanel::preview()
 {
     m_main.FBusy = true;
     m_main.FEnrollFinger = -1;
+    m_previewing = true;
+    const auto done = qScopeGuard([this] { m_previewing = false; });
     while (m_main.FBusy) {
         QCoreApplication::processEvents();
         // The first press is the picture on screen when Save was clicked.
@@ -224,6 +232,9 @@ void EnrollPanel::U_EnrollClick()
         preview();
         if (m_main.FEnrollFinger < 1)
             break; // Back
+        // Save ended the preview, but the link stays open for the second press: nothing else
+        // may use it, nor may the window close, until the link is closed again.
+        m_main.FBusy = true;
         const int finger = m_main.FEnrollFinger;
         const std::vector<std::uint8_t> first(m_image.begin(), m_image.begin() + DeskScanner::kImageSize);
         const auto firstQuality = std::int16_t(m_main.FScannerQuality);
@@ -250,16 +261,22 @@ void EnrollPanel::U_EnrollClick()
 
     FinishScannerCapture();
     l.CloseTerminal();
+    m_main.FBusy = false;
     P_FP->hide();
 }
 
+// Save and Back end the preview; while the presses are processed they change nothing.
 void EnrollPanel::F_SaveClick()
 {
+    if (!m_previewing)
+        return;
     m_main.FEnrollFinger = RB_FP1->isChecked() ? 1 : 2;
     m_main.FBusy = false;
 }
 
 void EnrollPanel::F_BackClick()
 {
+    if (!m_previewing)
+        return;
     m_main.FBusy = false;
 }

@@ -73,4 +73,5 @@ private:
     QLineEdit* m_id = nullptr;
     QLabel* m_status = nullptr;
     std::vector<std::uint8_t> m_image;
+    bool m_previewing = false; // Save and Back act only while the preview runs
 };
