@@ -337,6 +337,18 @@ TEST_F(EnrolFlow, ReenrollingOwnFingerReplacesItsFile)
     EXPECT_EQ(library().owner(1), "1");
 }
 
+TEST_F(EnrolFlow, IdTypedWithLeadingZerosNamesTheEmployee)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    enrol("002", {save(2), wait()});
+    EXPECT_EQ(templateFiles(), QStringList{"2_1.vtp"});
+    ASSERT_EQ(library().count(), 1);
+    EXPECT_EQ(library().owner(0), "2");
+    // The finger is his own when he enrols it again under his plain ID.
+    enrol("2", {[&] { EXPECT_TRUE(panel()->CB_FP2->isChecked()); }, save(2), wait()});
+    EXPECT_EQ(library().count(), 2);
+}
+
 TEST_F(EnrolFlow, FullLibraryStillWritesTheFile)
 {
     ASSERT_NO_FATAL_FAILURE(start());

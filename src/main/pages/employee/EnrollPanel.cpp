@@ -201,9 +201,14 @@ void EnrollPanel::U_EnrollClick()
         return;
     if (m_status)
         m_status->clear();
-    const QString id = m_id ? m_id->text() : QString();
+    QString id = m_id ? m_id->text() : QString();
     if (id.isEmpty())
         return;
+    // File names and library owners carry the ID without leading zeros: "042" typed is
+    // employee 42, whose files are "42_*.vtp".
+    bool numeric = false;
+    if (const qint64 value = id.toLongLong(&numeric); numeric)
+        id = QString::number(value);
 
     TerminalLink& l = link();
     l.CurrentTerminal = TMachineInfo{};
