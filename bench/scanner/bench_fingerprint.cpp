@@ -3,12 +3,16 @@
 // per second and one 1:N search over a full template library.
 //   bench_fingerprint [--fingers N] [--impressions M] [--threads T] [--period MIN MAX]
 //                     [--rotation DEGREES] [--shift PIXELS] [--distortion PIXELS] [--noise SIGMA]
-//                     [--partial SHARE] [benchmark options]
+//                     [--partial SHARE] [--alt] [benchmark options]
+// --alt (the default of bench_fingerprint_alt) takes the fingers from the second, independent
+// generator instead, so the figures show whether the engine is tuned to the first one only.
 
 #include "FeatureCodec.h"
 #include "FeatureExtractor.h"
 #include "Impression.h"
 #include "MasterFinger.h"
+#include "PhaseFinger.h"
+#include "PhasePress.h"
 #include "Matcher.h"
 #include "ScannerFeature.h"
 
@@ -112,6 +116,11 @@ int main(int argc, char** argv)
     std::vector<char*> rest{argv[0]};
     fpsynth::MasterOptions masterOptions;
     fpsynth::ImpressionOptions pressOptions;
+#ifdef CHRONEX_BENCH_ALT_GENERATOR
+    bool alt = true;
+#else
+    bool alt = false;
+#endif
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--period") && i + 2 < argc) {
             masterOptions.minPeriod = float(std::atof(argv[++i]));
@@ -126,6 +135,8 @@ int main(int argc, char** argv)
             pressOptions.noise = float(std::atof(argv[++i]));
         else if (!std::strcmp(argv[i], "--partial") && i + 1 < argc)
             pressOptions.partialChance = float(std::atof(argv[++i]));
+        else if (!std::strcmp(argv[i], "--alt"))
+            alt = true;
         else if (!std::strcmp(argv[i], "--fingers") && i + 1 < argc)
             fingers = std::max(2, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--impressions") && i + 1 < argc)
@@ -135,20 +146,56 @@ int main(int argc, char** argv)
         else
             rest.push_back(argv[i]);
     }
-    std::printf("Generated set: %d fingers x %d impressions, %d threads; ridge period %.1f-%.1f px, rotation up to "
-                "%.0f degrees, shift up to %.0f px, distortion up to %.1f px, noise up to %.0f, %.0f %% partial presses\n",
-                fingers, impressions, threads, masterOptions.minPeriod, masterOptions.maxPeriod,
-                pressOptions.maxRotationDegrees, pressOptions.maxShift, pressOptions.distortion, pressOptions.noise,
-                100 * pressOptions.partialChance);
+    fpsynth2::PhaseOptions altMaster;
+    fpsynth2::PressOptions altPress;
+    if (alt) {
+        altMaster.minPeriod = masterOptions.minPeriod == fpsynth::MasterOptions{}.minPeriod ? altMaster.minPeriod : masterOptions.minPeriod;
+        altMaster.maxPeriod = masterOptions.maxPeriod == fpsynth::MasterOptions{}.maxPeriod ? altMaster.maxPeriod : masterOptions.maxPeriod;
+        altPress.maxRotationDegrees = pressOptions.maxRotationDegrees;
+        altPress.partialChance = pressOptions.partialChance;
+        if (pressOptions.distortion != fpsynth::ImpressionOptions{}.distortion)
+            altPress.maxDrag = pressOptions.distortion;
+        if (pressOptions.noise != fpsynth::ImpressionOptions{}.noise)
+            altPress.noise = pressOptions.noise;
+        if (pressOptions.maxShift != fpsynth::ImpressionOptions{}.maxShift)
+            altPress.maxShift = pressOptions.maxShift;
+        std::printf("Second generator (phase model): %d fingers x %d impressions, %d threads; ridge period %.1f-%.1f px, "
+                    "rotation up to %.0f degrees, shift up to %.0f px, skin drag up to %.1f px, noise up to %.0f, "
+                    "%.0f %% partial presses\n",
+                    fingers, impressions, threads, altMaster.minPeriod, altMaster.maxPeriod, altPress.maxRotationDegrees,
+                    altPress.maxShift, altPress.maxDrag, altPress.noise, 100 * altPress.partialChance);
+    } else {
+        std::printf("Generated set: %d fingers x %d impressions, %d threads; ridge period %.1f-%.1f px, rotation up to "
+                    "%.0f degrees, shift up to %.0f px, distortion up to %.1f px, noise up to %.0f, %.0f %% partial presses\n",
+                    fingers, impressions, threads, masterOptions.minPeriod, masterOptions.maxPeriod,
+                    pressOptions.maxRotationDegrees, pressOptions.maxShift, pressOptions.distortion, pressOptions.noise,
+                    100 * pressOptions.partialChance);
+    }
 
     const auto t0 = Clock::now();
-    std::vector<fpsynth::MasterFinger> masters(fingers);
-    parallelFor(fingers, threads, [&](int f) { masters[f] = fpsynth::MasterFinger::generate(1000 + f, masterOptions); });
     std::vector<Sample> samples(std::size_t(fingers) * impressions);
-    parallelFor(int(samples.size()), threads, [&](int i) {
-        samples[i].finger = i / impressions;
-        samples[i].impression = fpsynth::Impression::generate(masters[i / impressions], i % impressions, pressOptions);
-    });
+    if (alt) {
+        std::vector<fpsynth2::PhaseFinger> masters(fingers);
+        parallelFor(fingers, threads, [&](int f) { masters[f] = fpsynth2::PhaseFinger::generate(5000 + f, altMaster); });
+        parallelFor(int(samples.size()), threads, [&](int i) {
+            const fpsynth2::PhasePress p = fpsynth2::PhasePress::generate(masters[i / impressions], i % impressions, altPress);
+            fpsynth::Impression& imp = samples[i].impression;
+            samples[i].finger = i / impressions;
+            imp.pixels = p.pixels;
+            for (const fpsynth2::PhaseMinutia& m : p.minutiae)
+                imp.minutiae.push_back({m.x, m.y, m.angle, m.type});
+            imp.partial = p.partial;
+            imp.pressure = p.skin == fpsynth2::Skin::Dry ? fpsynth::Pressure::Dry
+                         : p.skin == fpsynth2::Skin::Wet ? fpsynth::Pressure::Wet : fpsynth::Pressure::Normal;
+        });
+    } else {
+        std::vector<fpsynth::MasterFinger> masters(fingers);
+        parallelFor(fingers, threads, [&](int f) { masters[f] = fpsynth::MasterFinger::generate(1000 + f, masterOptions); });
+        parallelFor(int(samples.size()), threads, [&](int i) {
+            samples[i].finger = i / impressions;
+            samples[i].impression = fpsynth::Impression::generate(masters[i / impressions], i % impressions, pressOptions);
+        });
+    }
     const auto t1 = Clock::now();
     std::printf("Generation: %.1f s\n", seconds(t0, t1));
 
