@@ -18,7 +18,7 @@ struct Extraction
 class FeatureExtractor
 {
 public:
-    static constexpr int kMinMinutiae = 8;
+    static constexpr int kMinMinutiae = 6;
 
     static Extraction extract(const std::uint8_t* image, int width, int height);
     // Fills the feature; false when the image gives no usable feature (byte 0 then below 10).
