@@ -26,12 +26,7 @@ protected:
         MainWindowFixture::SetUp();
         ASSERT_TRUE(create()) << prompts.texts().join(" | ").toStdString();
         show();
-        exec("INSERT INTO Dept (DeptName) VALUES ('Sales')");
-        exec("INSERT INTO Dept (DeptName) VALUES ('Works')");
-        exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (1, 'Ann', (SELECT Deptid FROM Dept WHERE DeptName = 'Sales'))");
-        exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (2, 'Bob', (SELECT Deptid FROM Dept WHERE DeptName = 'Sales'))");
-        exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (3, 'Cid', (SELECT Deptid FROM Dept WHERE DeptName = 'Works'))");
-        exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (4, 'Dan', -1)");
+        addSalesAndWorks();
         // The department tree fills this list; here it is filled as the tree would.
         dept = find<QComboBox>("M_Dept");
         user = find<QComboBox>("M_User");

@@ -27,12 +27,7 @@ protected:
         MainWindowFixture::SetUp();
         ASSERT_TRUE(create()) << prompts.texts().join(" | ").toStdString();
         show();
-        exec("INSERT INTO Dept (DeptName) VALUES ('Sales')");
-        exec("INSERT INTO Dept (DeptName) VALUES ('Works')");
-        exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (1, 'Ann', (SELECT Deptid FROM Dept WHERE DeptName = 'Sales'))");
-        exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (2, 'Bob', (SELECT Deptid FROM Dept WHERE DeptName = 'Sales'))");
-        exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (3, 'Cid', (SELECT Deptid FROM Dept WHERE DeptName = 'Works'))");
-        exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (4, 'Dan', -1)");
+        addSalesAndWorks();
         exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (5, 'Eve      Long', -1)");
         dept = find<QComboBox>("M_DeptRpt");
         user = find<QComboBox>("M_UserRpt");

@@ -68,3 +68,13 @@ void MainWindowFixture::exec(const QString& sql, const QVariantList& values)
         q.addBindValue(v);
     ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();
 }
+
+void MainWindowFixture::addSalesAndWorks()
+{
+    exec("INSERT INTO Dept (DeptName) VALUES ('Sales')");
+    exec("INSERT INTO Dept (DeptName) VALUES ('Works')");
+    exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (1, 'Ann', (SELECT Deptid FROM Dept WHERE DeptName = 'Sales'))");
+    exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (2, 'Bob', (SELECT Deptid FROM Dept WHERE DeptName = 'Sales'))");
+    exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (3, 'Cid', (SELECT Deptid FROM Dept WHERE DeptName = 'Works'))");
+    exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (4, 'Dan', -1)");
+}

@@ -31,6 +31,8 @@ protected:
     QSqlDatabase db() { return dm->db(); }
     // Runs one SQL statement on the window's database; fails the test on error.
     void exec(const QString& sql, const QVariantList& values = {});
+    // Departments Sales and Works; Ann (1) and Bob (2) in Sales, Cid (3) in Works, Dan (4) in none.
+    void addSalesAndWorks();
     template <typename T>
     T* find(const char* name) const { return window->findChild<T*>(QLatin1String(name)); }
 
