@@ -2,7 +2,7 @@
 
 #include "AppFolders.h"
 #include "Clock.h"
-#include "DataModule.h"
+#include "Database.h"
 #include "FormText.h"
 #include "NavIcons.h"
 #include "Upgrade.h"
@@ -73,8 +73,8 @@ QChar virtualKeyChar(int qtKey)
 
 } // namespace
 
-FrmMain::FrmMain(const MainServices& services, DataModule& dm, QWidget* parent)
-    : QWidget(parent), m_services(services), m_dm(dm), m_lang(services.appDir, QStringLiteral("English"))
+FrmMain::FrmMain(const MainServices& services, Database& database, QWidget* parent)
+    : QWidget(parent), m_services(services), m_database(database), m_lang(services.appDir, QStringLiteral("English"))
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Chronex"));
@@ -222,6 +222,11 @@ int FrmMain::shownPage() const
     return -1;
 }
 
+QSqlDatabase FrmMain::db() const
+{
+    return m_database.connection();
+}
+
 QString FrmMain::text(const QString& section, const QString& key, const QString& defaultText) const
 {
     return m_lang.text(section, key, defaultText);
@@ -266,12 +271,10 @@ void FrmMain::applyLanguage()
             it.key()->setCurrentIndex(it.value());
 }
 
-bool FrmMain::FormCreate()
+FrmMain::StartUp FrmMain::FormCreate()
 {
     m_formats = BuildSystemDateTimeFormats();
     FHelpContext = 0;
-    FCtrlHeld = false;
-    m_dm.ShiftHeld = false;
     FBusy = false;
     FAutoBusy = false;
 
@@ -282,7 +285,7 @@ bool FrmMain::FormCreate()
             m_services.prompts->notice(QStringLiteral("Chronex"),
                                        QStringLiteral("Cannot create the folders \"Template\" and \"Log\" in %1.").arg(appDir()),
                                        Prompts::Icon::Stop);
-        return false;
+        return StartUp::Failed;
     }
 
     m_settings = LoadSettings(appDir());
@@ -301,13 +304,13 @@ bool FrmMain::FormCreate()
     version->setText(version->text() + u' ' + QStringLiteral(CHRONEX_VERSION_TEXT));
 
     FDbConnected = false;
-    if (!m_dm.database().open(FConnectionString, appDir())) {
+    if (!m_database.open(FConnectionString, appDir())) {
         notice(text(QStringLiteral("Resource"), QStringLiteral("LinkDBError"), QStringLiteral("Database connection failed.")),
                Prompts::Icon::Stop);
-        return false;
+        return StartUp::Failed;
     }
     FDbConnected = true;
-    QSqlDatabase db = m_dm.db();
+    QSqlDatabase db = m_database.connection();
     UpgradeDatabase(db);
 
     // The enrolment preview's picture.
@@ -323,7 +326,7 @@ bool FrmMain::FormCreate()
         else
             login.exec();
     }
-    return FLoginOk;
+    return FLoginOk ? StartUp::Ready : StartUp::LoginCancelled;
 }
 
 void FrmMain::showEvent(QShowEvent* event)

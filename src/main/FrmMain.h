@@ -9,12 +9,13 @@
 #include "dialogs/LoginUser.h"
 
 #include <QPointer>
+#include <QSqlDatabase>
 #include <QImage>
 #include <QWidget>
 
 #include <array>
 
-class DataModule;
+class Database;
 class FrmFlash;
 class PopUp;
 class QLabel;
@@ -38,12 +39,15 @@ class FrmMain : public QWidget
 public:
     enum Page { HomePageIndex = 0, EmployeePageIndex, ClockPageIndex, AbnormalPageIndex, ReportPageIndex, SettingPageIndex };
 
-    FrmMain(const MainServices& services, DataModule& dm, QWidget* parent = nullptr);
+    FrmMain(const MainServices& services, Database& database, QWidget* parent = nullptr);
     ~FrmMain() override;
 
-    // Creation: formats, folders, settings, texts, database, upgrade, login. False when
-    // start-up ends here (the window must then never be shown).
-    bool FormCreate();
+    // How creation ended: the window may be shown, the login window was left without a
+    // login, or start-up failed (folders, database).
+    enum class StartUp { Ready, LoginCancelled, Failed };
+    // Creation: formats, folders, settings, texts, database, upgrade, login. Unless Ready the
+    // window must never be shown.
+    StartUp FormCreate();
     // First show: runs once, only after a successful creation and login.
     void FormShow();
 
@@ -60,7 +64,8 @@ public:
     bool question(const QString& text);
 
     const MainServices& services() const { return m_services; }
-    DataModule& dm() { return m_dm; }
+    Database& database() { return m_database; }
+    QSqlDatabase db() const;
     QString appDir() const { return m_services.appDir; }
     const LanguageFile& language() const { return m_lang; }
     AppSettings& settings() { return m_settings; }
@@ -88,7 +93,6 @@ public:
     bool FAutoBusy = false;      // the timed download runs
     bool FDbConnected = false;
     bool FLoginOk = false;
-    bool FCtrlHeld = false;
     int FHelpContext = 0;
     int FCurrentDeptId = -1;
     QString FKeyBuffer;
@@ -140,7 +144,7 @@ private:
     void whileDisabled(F&& f);
 
     MainServices m_services;
-    DataModule& m_dm;
+    Database& m_database;
     LanguageFile m_lang;
     AppSettings m_settings;
     DateTimeFormats m_formats;

@@ -1,8 +1,8 @@
-// The program entry: one copy per user, the data module, then the main window, which stays
+// The program entry: one copy per user, the database connection, then the main window, which stays
 // hidden until the start-up (database, login) has succeeded.
 #include "AppFolders.h"
 #include "Clock.h"
-#include "DataModule.h"
+#include "Database.h"
 #include "Desktop.h"
 #include "FrmMain.h"
 #include "SingleInstance.h"
@@ -28,11 +28,17 @@ int main(int argc, char** argv)
     services.clock = &SystemClock::instance();
     services.desktop = &desktop;
 
-    DataModule dm;
-    FrmMain frmMain(services, dm);
+    Database database;
+    FrmMain frmMain(services, database);
     prompts.setParent(&frmMain);
-    if (!frmMain.FormCreate())
-        return 0;
+    switch (frmMain.FormCreate()) {
+    case FrmMain::StartUp::Ready:
+        break;
+    case FrmMain::StartUp::LoginCancelled:
+        return 0; // the user chose not to log in
+    case FrmMain::StartUp::Failed:
+        return 1; // the notice said why
+    }
 
     // A close request from the updater takes the close box's way (busy refusal, exit question).
     instance.listen([&frmMain] { frmMain.close(); });

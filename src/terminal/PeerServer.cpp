@@ -23,26 +23,18 @@ PeerServer::~PeerServer()
 
 bool PeerServer::start(const Settings& settings)
 {
-    if (m_listenFd >= 0)
+    if (m_listener.isListening())
         return true;
     m_settings = settings;
-    std::uint16_t bound = 0;
-    const int fd = TerminalSocket::Listen(settings.listenAddress, settings.port, settings.listenQueue, &bound);
-    if (fd < 0)
-        return false;
-    m_boundPort = bound;
-    m_listenFd = fd;
     m_stopping = false;
-    m_acceptThread = std::thread(&PeerServer::acceptLoop, this);
-    return true;
+    return m_listener.start(settings.listenAddress, settings.port, settings.listenQueue,
+                            [this](int fd) { accepted(fd); });
 }
 
 void PeerServer::stop()
 {
     m_stopping = true;
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
-    TerminalSocket::Close(m_listenFd);
+    m_listener.stop();
     {
         // Detached first: connections closed by the stop mark nothing.
         std::lock_guard<std::mutex> lock(m_peerListLock);
@@ -62,26 +54,18 @@ void PeerServer::stop()
     m_stopping = false;
 }
 
-void PeerServer::acceptLoop()
+void PeerServer::accepted(int fd)
 {
-    while (!m_stopping) {
-        pollfd p {m_listenFd, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
-            continue;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        reapFinished();
-        auto peer = std::make_shared<TTerminalPeer>(fd);
-        peer->PeerIp = TerminalSocket::PeerAddress(fd);
-        peer->ConnectTime = peer->LastTime = m_clock.now();
+    reapFinished();
+    auto peer = std::make_shared<TTerminalPeer>(fd);
+    peer->PeerIp = TerminalSocket::PeerAddress(fd);
+    peer->ConnectTime = peer->LastTime = m_clock.now();
 
-        std::lock_guard<std::mutex> lock(m_connectionsMutex);
-        Connection& c = m_connections.emplace_back();
-        c.peer = peer;
-        ++m_liveThreads;
-        c.thread = std::thread(&PeerServer::serveConnection, this, &c);
-    }
+    std::lock_guard<std::mutex> lock(m_connectionsMutex);
+    Connection& c = m_connections.emplace_back();
+    c.peer = peer;
+    ++m_liveThreads;
+    c.thread = std::thread(&PeerServer::serveConnection, this, &c);
 }
 
 void PeerServer::reapFinished()

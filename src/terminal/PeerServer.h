@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Listener.h"
 #include "TerminalPeer.h"
 
 #include <QDateTime>
@@ -58,8 +59,8 @@ public:
     bool start(const Settings& settings);
     // Disconnects every connection and joins every thread.
     void stop();
-    bool isListening() const { return m_listenFd >= 0; }
-    std::uint16_t port() const { return m_boundPort; }
+    bool isListening() const { return m_listener.isListening(); }
+    std::uint16_t port() const { return m_listener.port(); }
 
     // The copy of the terminal registry the server threads bind against (set by the GUI thread
     // whenever the terminal list changes).
@@ -90,7 +91,8 @@ private:
         std::atomic<bool> done {false};
     };
 
-    void acceptLoop();
+    // A new connection (on the accept thread): its record and its own thread.
+    void accepted(int fd);
     void serveConnection(Connection* connection);
     void serverConnect(const std::shared_ptr<TTerminalPeer>& peer);
     void processPeerFrame(const std::shared_ptr<TTerminalPeer>& peer, const std::uint8_t* frame, int size);
@@ -103,10 +105,8 @@ private:
     const Clock& m_clock;
     CommLog& m_log;
     Settings m_settings;
-    int m_listenFd = -1;
-    std::uint16_t m_boundPort = 0;
     std::atomic<bool> m_stopping {false};
-    std::thread m_acceptThread;
+    Listener m_listener;
 
     std::mutex m_connectionsMutex;
     std::list<Connection> m_connections;

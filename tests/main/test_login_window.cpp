@@ -174,7 +174,7 @@ TEST_F(LoginTest, EnterMovesFromIdToPasswordAndLogsInFromPasswordOrLanguage)
         EXPECT_TRUE(create());
         EXPECT_TRUE(checked);
         window.reset();
-        dm = std::make_unique<DataModule>();
+        database = std::make_unique<Database>();
         ASSERT_TRUE(QFile::remove(appDir.file("Chronex.db")));
         appDir.copyShipped("Chronex.db");
     }

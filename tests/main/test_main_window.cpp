@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "WindowPlace.h"
+#include "dialogs/FrmLogin.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -32,6 +33,38 @@ TEST_F(MainWindowTest, MissingOrBrokenDatabaseGivesOneNoticeAndEndsStartUp)
         window.reset();
     }
     EXPECT_FALSE(QFileInfo(appDir.file("Chronex.db")).size() == 0 && QFileInfo::exists(appDir.file("Chronex.db")));
+}
+
+// How creation ends decides the program's exit status: only a login window left without a
+// login is a normal end; folders or a database the program cannot have are failures.
+TEST_F(MainWindowTest, StartUpTellsACancelledLoginFromAFailure)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        FrmMain::StartUp expected;
+    };
+    const Case cases[] = {
+        {"logged in", [] {}, FrmMain::StartUp::Ready},
+        {"login cancelled", [this] { runLogin = [](FrmLogin& login) { login.reject(); }; }, FrmMain::StartUp::LoginCancelled},
+        {"no database", [this] { QFile::remove(appDir.file("Chronex.db")); }, FrmMain::StartUp::Failed},
+        {"a server that refuses the connection",
+         [this] {
+             appDir.write("Chronex.ini", "[SYSCONTROL]\nDBConnection=Driver=QPSQL;Host=127.0.0.1;Port=1;Database=att;"
+                                         "User=clerk;Password=pw\n");
+         },
+         FrmMain::StartUp::Failed},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        runLogin = nullptr;
+        c.prepare();
+        create();
+        EXPECT_EQ(startUp, c.expected) << c.name;
+        EXPECT_EQ(prompts.boxes.size(), c.expected == FrmMain::StartUp::Failed ? 1u : 0u) << c.name;
+        prompts.boxes.clear();
+    }
 }
 
 TEST_F(MainWindowTest, CreationMakesTheFoldersAndAppliesTheLanguage)

@@ -7,24 +7,11 @@ namespace {
 
 // Column widths in millimetres, left to right: date, the four punches, late, early, overtime,
 // absence, work time, leave type, leave time (194 mm in all).
-constexpr std::array<double, 12> kWidths = {24, 14, 14, 14, 14, 14, 14, 15, 15, 18, 22, 16};
+constexpr ReportColumns<12> kColumns({24, 14, 14, 14, 14, 14, 14, 15, 15, 18, 22, 16});
 constexpr double kLine = 5;
 constexpr double kTitle = 8;
 constexpr double kInfo = 6;
 constexpr double kGap = 4;
-
-double columnX(int column)
-{
-    double x = 0;
-    for (int i = 0; i < column; ++i)
-        x += kWidths[size_t(i)];
-    return x;
-}
-
-double spanWidth(int first, int count)
-{
-    return columnX(first + count) - columnX(first);
-}
 
 struct Sums {
     double actualDays = 0;
@@ -80,7 +67,7 @@ void groupHeader(BandWriter& w, const MemUClass& first)
 void columnTitles(BandWriter& w)
 {
     const auto title1 = [&](int column, int span, const char* name, double height = kLine) {
-        LayoutCell c = BandWriter::framed(w.variable(columnX(column), spanWidth(column, span), height, QLatin1String(name), kAlignCenter));
+        LayoutCell c = BandWriter::framed(w.variable(kColumns.x(column), kColumns.span(column, span), height, QLatin1String(name), kAlignCenter));
         c.pointSize = 7; // two-word titles fit their column
         w.add(c);
     };
@@ -97,7 +84,7 @@ void columnTitles(BandWriter& w)
     const std::array<const char*, 11> subTitles = {"Cell116", "Cell117", "Cell118", "Cell119", "Cell120", "Cell121",
                                                    "Cell122", "Cell123", "Cell124", "Cell113", "Cell114"};
     for (int i = 0; i < 11; ++i)
-        w.add(BandWriter::framed(w.variable(columnX(i + 1), kWidths[size_t(i + 1)], kLine, QLatin1String(subTitles[size_t(i)]),
+        w.add(BandWriter::framed(w.variable(kColumns.x(i + 1), kColumns.width(i + 1), kLine, QLatin1String(subTitles[size_t(i)]),
                                             kAlignCenter)));
     w.advance(kLine);
 }
@@ -107,7 +94,7 @@ void dataLine(BandWriter& w, const MemUClass& d)
     w.ensureRoom(kLine);
     const bool leave = !d.LeaveClass.isEmpty();
     const auto cell = [&](int column, const QString& text, const char* source, bool red = false, int align = kAlignCenter) {
-        LayoutCell c = BandWriter::framed(w.text(columnX(column), kWidths[size_t(column)], kLine, text, QLatin1String(source), align));
+        LayoutCell c = BandWriter::framed(w.text(kColumns.x(column), kColumns.width(column), kLine, text, QLatin1String(source), align));
         c.redFill = red;
         w.add(c);
     };

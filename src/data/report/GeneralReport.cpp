@@ -5,22 +5,14 @@
 namespace {
 
 // ID, name, then the nine figures (194 mm in all).
-constexpr std::array<double, 11> kWidths = {16, 34, 16, 16, 16, 16, 16, 16, 16, 16, 16};
+constexpr ReportColumns<11> kColumns({16, 34, 16, 16, 16, 16, 16, 16, 16, 16, 16});
 constexpr double kLine = 5;
 constexpr double kTitleRow = 10;
-
-double columnX(int column)
-{
-    double x = 0;
-    for (int i = 0; i < column; ++i)
-        x += kWidths[size_t(i)];
-    return x;
-}
 
 void pageHeader(BandWriter& w)
 {
     const auto title = [&](int column, const char* name, double height) {
-        w.add(BandWriter::framed(w.variable(columnX(column), kWidths[size_t(column)], height, QLatin1String(name), kAlignCenter)));
+        w.add(BandWriter::framed(w.variable(kColumns.x(column), kColumns.width(column), height, QLatin1String(name), kAlignCenter)));
     };
     title(0, "Cell101", kTitleRow + kLine);
     title(1, "Cell102", kTitleRow + kLine);
@@ -32,7 +24,7 @@ void pageHeader(BandWriter& w)
     const std::array<const char*, 9> units = {"Cell112", "Cell113", "Cell114", "Cell115", "Cell116",
                                               "Cell117", "Cell118", "Cell119", "Cell120"};
     for (int i = 0; i < 9; ++i)
-        w.add(BandWriter::framed(w.variable(columnX(i + 2), kWidths[size_t(i + 2)], kLine, QLatin1String(units[size_t(i)]), kAlignCenter)));
+        w.add(BandWriter::framed(w.variable(kColumns.x(i + 2), kColumns.width(i + 2), kLine, QLatin1String(units[size_t(i)]), kAlignCenter)));
     w.advance(kLine);
 }
 
@@ -69,7 +61,7 @@ ReportLayout LayoutGeneralReport(const std::vector<MemStat>& stats, const Report
         }
         w.ensureRoom(kLine);
         const auto cell = [&](int column, const QString& text, const char* source, int align = kAlignCenter) {
-            w.add(BandWriter::framed(w.text(columnX(column), kWidths[size_t(column)], kLine, text, QLatin1String(source), align)));
+            w.add(BandWriter::framed(w.text(kColumns.x(column), kColumns.width(column), kLine, text, QLatin1String(source), align)));
         };
         cell(0, QString::number(s.Ucode), "Ucode");
         cell(1, s.Uname, "Uname", kAlignLeft);

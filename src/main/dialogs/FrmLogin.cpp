@@ -2,7 +2,6 @@
 
 #include "AppSettings.h"
 #include "Clock.h"
-#include "DataModule.h"
 #include "FormText.h"
 #include "FrmMain.h"
 #include "LanguageFile.h"
@@ -196,7 +195,7 @@ void FrmLogin::FormShow()
 bool FrmLogin::readAdministrators()
 {
     m_adminList.clear();
-    QSqlQuery q(m_main.dm().db());
+    QSqlQuery q(m_main.db());
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("SELECT Userid, Pwd, Name FROM Userinfo WHERE MGFlag = ?")))
         return false;

@@ -1,7 +1,6 @@
 #include "AbnormalPage.h"
 
 #include "Clock.h"
-#include "DataModule.h"
 #include "DayPunchModel.h"
 #include "EmployeeChoices.h"
 #include "FrmMain.h"
@@ -121,7 +120,7 @@ void AbnormalPage::reopenByPanel()
 int AbnormalPage::deptIdOfChoice() const
 {
     // A name that no department has gives 0.
-    return m_dept->currentIndex() > 0 ? EmployeeChoices::deptIdByName(m_main.dm().db(), m_dept->currentText()) : -1;
+    return m_dept->currentIndex() > 0 ? EmployeeChoices::deptIdByName(m_main.db(), m_dept->currentText()) : -1;
 }
 
 void AbnormalPage::fillEmployeeEntries(int deptId)
@@ -131,9 +130,9 @@ void AbnormalPage::fillEmployeeEntries(int deptId)
     m_user->addItem(m_main.SysParams.AllText.isEmpty() ? QStringLiteral("All") : m_main.SysParams.AllText);
     QList<EmployeeChoices::Employee> employees;
     if (deptId == -1)
-        employees = EmployeeChoices::allEmployees(m_main.dm().db());
+        employees = EmployeeChoices::allEmployees(m_main.db());
     else if (deptId != 0) // a name that no department has lists nobody
-        employees = EmployeeChoices::employeesOfDept(m_main.dm().db(), deptId);
+        employees = EmployeeChoices::employeesOfDept(m_main.db(), deptId);
     for (const EmployeeChoices::Employee& e : employees)
         m_user->addItem(EmployeeChoices::entryText(e.userId, e.name));
     m_user->setCurrentIndex(0);

@@ -10,7 +10,6 @@
 #include "TerminalLink.h"
 #include "TerminalOperations.h"
 #include "TerminalRegistry.h"
-#include "DataModule.h"
 #include "dialogs/FrmNew.h"
 #include "clock/TerminalIcons.h"
 
@@ -120,7 +119,7 @@ void ClockPage::setPeerServer(PeerServer* server)
 
 TerminalRegistry ClockPage::registry() const
 {
-    return TerminalRegistry(m_main.dm().db());
+    return TerminalRegistry(m_main.db());
 }
 
 void ClockPage::storeEntry(QListWidgetItem* item, const TerminalEntry& e)

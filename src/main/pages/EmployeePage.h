@@ -98,6 +98,8 @@ private:
     void setListButtons(bool enabled);
     void setEmployeeButtons(bool enabled);
     void resetEditor();
+    // Empties the editor but for the ID; the department list shows the given position.
+    void clearEmployeeFields(int deptPosition);
     void showPhoto(const QByteArray& picture);
     void setStatus(const QString& text, bool error);
     bool handleEditorKey(QObject* watched, QKeyEvent* event);

@@ -1,7 +1,6 @@
 #include "HomePage.h"
 
 #include "Clock.h"
-#include "DataModule.h"
 #include "DateText.h"
 #include "Desktop.h"
 #include "FrmMain.h"
@@ -219,7 +218,7 @@ void HomePage::UpdateWelcomeBanner()
 
 bool HomePage::CheckEmployeeLimit()
 {
-    QSqlQuery q(m_main.dm().db());
+    QSqlQuery q(m_main.db());
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("SELECT COUNT(*) AS FCount FROM Userinfo")) || !q.exec() || !q.next())
         return false;
@@ -239,7 +238,7 @@ bool HomePage::CheckEmployeeLimit()
 bool HomePage::CountPassedToday()
 {
     const QDate today = m_main.services().clock->today();
-    QSqlQuery q(m_main.dm().db());
+    QSqlQuery q(m_main.db());
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("SELECT COUNT(DISTINCT Userid) FROM Checkinout WHERE CheckTime >= ? AND CheckTime < ?")))
         return false;

@@ -1,7 +1,6 @@
 #include "ReportPage.h"
 
 #include "Clock.h"
-#include "DataModule.h"
 #include "EmployeeChoices.h"
 #include "EmployeeFilter.h"
 #include "FrmMain.h"
@@ -199,7 +198,7 @@ void ReportPage::M_DeptRptChange()
     m_userRpt->addItem(all.isEmpty() ? QStringLiteral("All") : all);
     m_stat->setEnabled(!deptText.isEmpty());
 
-    QSqlDatabase db = m_main.dm().db();
+    QSqlDatabase db = m_main.db();
     QList<EmployeeChoices::Employee> employees;
     if (m_deptRpt->currentIndex() > 0) {
         m_main.FCurrentDeptId = EmployeeChoices::deptIdByName(db, deptText);
@@ -262,7 +261,7 @@ void ReportPage::OpenReportRecords()
     m_punches->setTexts(texts);
     const EmployeeFilter filter = EmployeeFilter::fromSelectors(m_userRpt->currentIndex(), m_userRpt->currentText(),
                                                                 m_deptRpt->currentIndex(), m_deptRpt->currentText());
-    m_punches->open(m_main.dm().db(), m_bDate->date(), m_tDate->date(), filter);
+    m_punches->open(m_main.db(), m_bDate->date(), m_tDate->date(), filter);
 }
 
 void ReportPage::setResults(std::shared_ptr<const RunResults> results)

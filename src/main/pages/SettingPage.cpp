@@ -1,6 +1,5 @@
 #include "SettingPage.h"
 
-#include "DataModule.h"
 #include "FrmMain.h"
 #include "RulesPage.h"
 #include "RulesStore.h"
@@ -130,7 +129,7 @@ void SettingPage::pageSelected() {}
 bool SettingPage::LoadAttendanceRules()
 {
     QString error;
-    return ::LoadAttendanceRules(m_main.dm().db(), m_main.SysParams, &error);
+    return ::LoadAttendanceRules(m_main.db(), m_main.SysParams, &error);
 }
 
 RulesPage SettingPage::readPage() const
@@ -193,7 +192,7 @@ void SettingPage::fillFromRules()
 void SettingPage::P_SaveClick()
 {
     RulesPage p = readPage();
-    const RulesSaveOutcome outcome = SaveRulesPage(m_main.dm().db(), p, m_main.SysParams, m_main.language());
+    const RulesSaveOutcome outcome = SaveRulesPage(m_main.db(), p, m_main.SysParams, m_main.language());
     // The completed fields ("0", "480") show what was saved, also when the save failed.
     writePage(p);
     m_main.notice(outcome.message);

@@ -122,23 +122,21 @@ int EnhancedImage::foregroundBlocks() const
     return int(std::count(blockMask.begin(), blockMask.end(), 1));
 }
 
-EnhancedImage ImageEnhancer::enhance(const std::uint8_t* image, int w, int h)
-{
-    EnhancedImage out;
-    out.width = w;
-    out.height = h;
-    out.blocksX = (w + B - 1) / B;
-    out.blocksY = (h + B - 1) / B;
-    const int bw = out.blocksX, bh = out.blocksY, nb = bw * bh;
-    const std::size_t n = std::size_t(w) * h;
+namespace {
 
-    // Local normalisation: ridges positive, unit contrast over a 17 x 17 window.
-    std::vector<float> grey(n);
-    for (std::size_t i = 0; i < n; ++i)
-        grey[i] = image[i];
+// The normalised image: ridges positive, unit contrast over a 17 x 17 window, and each
+// pixel's local standard deviation of grey.
+struct Normalised
+{
+    std::vector<float> norm;
+    std::vector<float> localStd;
+};
+
+Normalised normalise(const std::vector<float>& grey, int w, int h)
+{
+    const std::size_t n = std::size_t(w) * h;
     const Integral sum(grey, w, h, false), sum2(grey, w, h, true);
-    std::vector<float> norm(n);
-    std::vector<float> localStd(n);
+    Normalised out{std::vector<float>(n), std::vector<float>(n)};
     constexpr int r = 8;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -146,12 +144,18 @@ EnhancedImage ImageEnhancer::enhance(const std::uint8_t* image, int w, int h)
             const double m = sum.box(x - r, y - r, x + r + 1, y + r + 1) / cnt;
             const double v = std::max(0.0, sum2.box(x - r, y - r, x + r + 1, y + r + 1) / cnt - m * m);
             const double sd = std::sqrt(v);
-            localStd[std::size_t(y) * w + x] = float(sd);
-            norm[std::size_t(y) * w + x] = float(std::clamp((m - grey[std::size_t(y) * w + x]) / (sd + 8.0), -2.5, 2.5));
+            out.localStd[std::size_t(y) * w + x] = float(sd);
+            out.norm[std::size_t(y) * w + x] = float(std::clamp((m - grey[std::size_t(y) * w + x]) / (sd + 8.0), -2.5, 2.5));
         }
+    return out;
+}
 
-    // Gradients and the block orientation field (doubled angles, smoothed over blocks).
-    std::vector<double> gxx(nb, 0), gxy(nb, 0), gmag(nb, 0), bstd(nb, 0), bmean(nb, 0);
+// The block orientation field from the gradients (doubled angles, smoothed over blocks), and
+// each block's flow coherence.
+void orientationField(const std::vector<float>& norm, EnhancedImage& out)
+{
+    const int w = out.width, h = out.height, bw = out.blocksX, bh = out.blocksY, nb = bw * bh;
+    std::vector<double> gxx(nb, 0), gxy(nb, 0), gmag(nb, 0);
     for (int y = 1; y < h - 1; ++y)
         for (int x = 1; x < w - 1; ++x) {
             const float* p = &norm[std::size_t(y) * w + x];
@@ -161,18 +165,6 @@ EnhancedImage ImageEnhancer::enhance(const std::uint8_t* image, int w, int h)
             gxx[b] += gx * gx - gy * gy;
             gxy[b] += 2 * gx * gy;
             gmag[b] += gx * gx + gy * gy;
-        }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int b = (y / B) * bw + x / B;
-            bstd[b] += localStd[std::size_t(y) * w + x];
-            bmean[b] += grey[std::size_t(y) * w + x];
-        }
-    for (int by = 0; by < bh; ++by)
-        for (int bx = 0; bx < bw; ++bx) {
-            const int cnt = (std::min((bx + 1) * B, w) - bx * B) * (std::min((by + 1) * B, h) - by * B);
-            bstd[by * bw + bx] /= cnt;
-            bmean[by * bw + bx] /= cnt;
         }
     out.orientation.assign(nb, 0);
     out.coherence.assign(nb, 0);
@@ -196,8 +188,29 @@ EnhancedImage ImageEnhancer::enhance(const std::uint8_t* image, int w, int h)
             out.orientation[by * bw + bx] = float(theta);
             out.coherence[by * bw + bx] = sm > 0 ? float(std::sqrt(sx * sx + sy * sy) / sm) : 0.f;
         }
+}
 
-    // Segmentation: enough contrast and a clear ridge flow; then fill holes and drop specks.
+// The mean local standard deviation of each block.
+std::vector<double> blockContrast(const std::vector<float>& localStd, const EnhancedImage& out)
+{
+    const int w = out.width, h = out.height, bw = out.blocksX, bh = out.blocksY;
+    std::vector<double> bstd(std::size_t(bw) * bh, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            bstd[(y / B) * bw + x / B] += localStd[std::size_t(y) * w + x];
+    for (int by = 0; by < bh; ++by)
+        for (int bx = 0; bx < bw; ++bx) {
+            const int cnt = (std::min((bx + 1) * B, w) - bx * B) * (std::min((by + 1) * B, h) - by * B);
+            bstd[by * bw + bx] /= cnt;
+        }
+    return bstd;
+}
+
+// The finger area: blocks of enough contrast and a clear ridge flow; then holes filled and
+// specks dropped.
+void segment(const std::vector<double>& bstd, EnhancedImage& out)
+{
+    const int bw = out.blocksX, bh = out.blocksY, nb = bw * bh;
     std::vector<float> stds(bstd.begin(), bstd.end());
     std::sort(stds.begin(), stds.end());
     const double strong = stds[std::size_t(stds.size() * 0.9)];
@@ -225,8 +238,54 @@ EnhancedImage ImageEnhancer::enhance(const std::uint8_t* image, int w, int h)
             }
         out.blockMask.swap(next);
     }
+}
 
-    // Ridge period per block from the grey profile across the ridges.
+// The ridge period of one finger block from the grey profile across its ridges; 0 when the
+// profile gives none in range.
+float blockPeriod(const std::vector<float>& norm, const EnhancedImage& out, int bx, int by)
+{
+    const int w = out.width, h = out.height;
+    const double theta = out.orientation[by * out.blocksX + bx];
+    const double ux = std::cos(theta), uy = std::sin(theta);
+    const double nx = -uy, ny = ux;
+    const double cx = bx * B + B / 2.0, cy = by * B + B / 2.0;
+    float sig[32];
+    for (int k = 0; k < 32; ++k) {
+        double acc = 0;
+        int cnt = 0;
+        for (int l = -6; l <= 6; ++l) {
+            const int px = roundToInt(cx + (k - 16) * nx + l * ux);
+            const int py = roundToInt(cy + (k - 16) * ny + l * uy);
+            if (px < 0 || py < 0 || px >= w || py >= h)
+                continue;
+            acc += norm[std::size_t(py) * w + px];
+            ++cnt;
+        }
+        sig[k] = cnt ? float(acc / cnt) : 0.f;
+    }
+    int first = -1, last = -1, peaks = 0;
+    for (int k = 1; k < 31; ++k) {
+        const float s = (sig[k - 1] + 2 * sig[k] + sig[k + 1]);
+        const float sl = k > 1 ? (sig[k - 2] + 2 * sig[k - 1] + sig[k]) : -1e9f;
+        const float sr = k < 30 ? (sig[k] + 2 * sig[k + 1] + sig[k + 2]) : -1e9f;
+        if (s > sl && s >= sr && s > 0) {
+            if (first < 0)
+                first = k;
+            last = k;
+            ++peaks;
+        }
+    }
+    if (peaks < 2)
+        return 0;
+    const float p = float(last - first) / float(peaks - 1);
+    return p >= kMinPeriod && p <= kMaxPeriod ? p : 0;
+}
+
+// The ridge period of every block, smoothed towards the finger's median (which goes to
+// out.ridgePeriod).
+std::vector<float> ridgePeriods(const std::vector<float>& norm, EnhancedImage& out)
+{
+    const int bw = out.blocksX, bh = out.blocksY, nb = bw * bh;
     std::vector<float> period(nb, 0);
     std::vector<float> valid;
     for (int by = 0; by < bh; ++by)
@@ -236,42 +295,9 @@ EnhancedImage ImageEnhancer::enhance(const std::uint8_t* image, int w, int h)
             // smoothing below fills the rest.
             if (!out.blockMask[b] || (bx | by) & 1)
                 continue;
-            const double theta = out.orientation[b];
-            const double ux = std::cos(theta), uy = std::sin(theta);
-            const double nx = -uy, ny = ux;
-            const double cx = bx * B + B / 2.0, cy = by * B + B / 2.0;
-            float sig[32];
-            for (int k = 0; k < 32; ++k) {
-                double acc = 0;
-                int cnt = 0;
-                for (int l = -6; l <= 6; ++l) {
-                    const int px = roundToInt(cx + (k - 16) * nx + l * ux);
-                    const int py = roundToInt(cy + (k - 16) * ny + l * uy);
-                    if (px < 0 || py < 0 || px >= w || py >= h)
-                        continue;
-                    acc += norm[std::size_t(py) * w + px];
-                    ++cnt;
-                }
-                sig[k] = cnt ? float(acc / cnt) : 0.f;
-            }
-            int first = -1, last = -1, peaks = 0;
-            for (int k = 1; k < 31; ++k) {
-                const float s = (sig[k - 1] + 2 * sig[k] + sig[k + 1]);
-                const float sl = k > 1 ? (sig[k - 2] + 2 * sig[k - 1] + sig[k]) : -1e9f;
-                const float sr = k < 30 ? (sig[k] + 2 * sig[k + 1] + sig[k + 2]) : -1e9f;
-                if (s > sl && s >= sr && s > 0) {
-                    if (first < 0)
-                        first = k;
-                    last = k;
-                    ++peaks;
-                }
-            }
-            if (peaks >= 2) {
-                const float p = float(last - first) / float(peaks - 1);
-                if (p >= kMinPeriod && p <= kMaxPeriod) {
-                    period[b] = p;
-                    valid.push_back(p);
-                }
+            if (const float p = blockPeriod(norm, out, bx, by); p > 0) {
+                period[b] = p;
+                valid.push_back(p);
             }
         }
     out.ridgePeriod = valid.empty() ? 9.0f : median(valid);
@@ -291,8 +317,14 @@ EnhancedImage ImageEnhancer::enhance(const std::uint8_t* image, int w, int h)
             // Few local estimates: lean on the finger's median.
             smoothPeriod[by * bw + bx] = float((acc + 3 * out.ridgePeriod) / (cnt + 3));
         }
+    return smoothPeriod;
+}
 
-    // Oriented filtering of the normalised image, per pixel with the interpolated field.
+// Oriented filtering of the normalised image, per pixel with the interpolated field, then
+// binarisation into out.ridges.
+void filterRidges(const std::vector<float>& norm, const std::vector<float>& smoothPeriod, EnhancedImage& out)
+{
+    const int w = out.width, h = out.height, bw = out.blocksX, bh = out.blocksY, nb = bw * bh;
     const GaborBank& bank = gaborBank();
     const int pw = w + 2 * kGaborRadius;
     std::vector<float> padded(std::size_t(pw) * (h + 2 * kGaborRadius), 0.f);
@@ -303,7 +335,7 @@ EnhancedImage ImageEnhancer::enhance(const std::uint8_t* image, int w, int h)
         c2[b] = std::cos(2 * out.orientation[b]);
         s2[b] = std::sin(2 * out.orientation[b]);
     }
-    out.ridges.assign(n, 0);
+    out.ridges.assign(std::size_t(w) * h, 0);
     for (int y = 0; y < h; ++y) {
         const float fy = std::clamp((y - B / 2.0f) / B, 0.f, float(bh - 1));
         const int y0 = std::min(int(fy), bh - 1), y1 = std::min(y0 + 1, bh - 1);
@@ -343,8 +375,13 @@ EnhancedImage ImageEnhancer::enhance(const std::uint8_t* image, int w, int h)
             out.ridges[std::size_t(y) * w + x] = (a0 + a1) + (a2 + a3) > 0 ? 1 : 0;
         }
     }
+}
 
-    // Distance of each finger pixel to the area's edge (city-block, two passes).
+// Distance of each finger pixel to the area's edge (city-block, two passes).
+void edgeDistances(EnhancedImage& out)
+{
+    const int w = out.width, h = out.height, bw = out.blocksX;
+    const std::size_t n = std::size_t(w) * h;
     out.edgeDistance.assign(n, 0);
     std::vector<int> dist(n);
     for (int y = 0; y < h; ++y)
@@ -369,6 +406,25 @@ EnhancedImage ImageEnhancer::enhance(const std::uint8_t* image, int w, int h)
             dist[std::size_t(y) * w + x] = d;
             out.edgeDistance[std::size_t(y) * w + x] = std::uint8_t(std::min(d, 255));
         }
+}
+
+} // namespace
+
+EnhancedImage ImageEnhancer::enhance(const std::uint8_t* image, int w, int h)
+{
+    EnhancedImage out;
+    out.width = w;
+    out.height = h;
+    out.blocksX = (w + B - 1) / B;
+    out.blocksY = (h + B - 1) / B;
+
+    const std::vector<float> grey(image, image + std::size_t(w) * h);
+    const Normalised normalised = normalise(grey, w, h);
+    orientationField(normalised.norm, out);
+    segment(blockContrast(normalised.localStd, out), out);
+    const std::vector<float> periods = ridgePeriods(normalised.norm, out);
+    filterRidges(normalised.norm, periods, out);
+    edgeDistances(out);
     return out;
 }
 

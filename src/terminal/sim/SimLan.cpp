@@ -68,39 +68,17 @@ void SimSession::close()
 
 bool SimLanServerTerminal::listen(std::uint16_t port, const QString& address)
 {
-    std::uint16_t bound = 0;
-    const int fd = TerminalSocket::Listen(address, port, 20, &bound);
-    if (fd < 0)
-        return false;
-    m_port = bound;
-    m_listenFd = fd;
-    m_stop = false;
-    m_thread = std::thread(&SimLanServerTerminal::acceptLoop, this);
-    return true;
-}
-
-void SimLanServerTerminal::acceptLoop()
-{
-    while (!m_stop) {
-        pollfd p {m_listenFd, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
-            continue;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
+    return m_listener.start(address, port, 20, [this](int fd) {
         ++m_accepted;
         std::lock_guard<std::mutex> lock(m_mutex);
         m_sessions.remove_if([](const std::unique_ptr<SimSession>& s) { return s->finished(); });
         m_sessions.push_back(std::make_unique<SimSession>(fd, m_emulator));
-    }
+    });
 }
 
 void SimLanServerTerminal::stop()
 {
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
-    TerminalSocket::Close(m_listenFd);
+    m_listener.stop();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_sessions.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Listener.h"
 #include "TerminalEmulator.h"
 
 #include <QString>
@@ -40,23 +41,18 @@ public:
     ~SimLanServerTerminal() { stop(); }
     // Port 0 takes a free one.
     bool listen(std::uint16_t port = 0, const QString& address = QStringLiteral("127.0.0.1"));
-    std::uint16_t port() const { return m_port; }
+    std::uint16_t port() const { return m_listener.port(); }
     void stop();
     // Unasked bytes to every open connection.
     void sendToAll(const QByteArray& bytes);
     int acceptedCount() const { return m_accepted; }
 
 private:
-    void acceptLoop();
-
     TerminalEmulator& m_emulator;
-    int m_listenFd = -1;
-    std::uint16_t m_port = 0;
-    std::atomic<bool> m_stop {false};
     std::atomic<int> m_accepted {0};
-    std::thread m_thread;
     std::mutex m_mutex;
     std::list<std::unique_ptr<SimSession>> m_sessions;
+    Listener m_listener; // last: its thread stops before the sessions go
 };
 
 // A terminal in client mode: it connects to the PC's server and answers what comes.

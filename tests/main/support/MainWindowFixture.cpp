@@ -13,7 +13,7 @@ void MainWindowFixture::SetUp()
     ASSERT_TRUE(appDir.isValid());
     appDir.copyShipped(QStringLiteral("English.lng"));
     appDir.copyShipped(QStringLiteral("Chronex.db"));
-    dm = std::make_unique<DataModule>();
+    database = std::make_unique<Database>();
 }
 
 void MainWindowFixture::TearDown()
@@ -23,7 +23,7 @@ void MainWindowFixture::TearDown()
         window->hide();
     }
     window.reset();
-    dm.reset();
+    database.reset();
 }
 
 bool MainWindowFixture::create()
@@ -44,14 +44,15 @@ bool MainWindowFixture::create()
         if (login.isVisible())
             login.reject();
     };
-    window = std::make_unique<FrmMain>(services, *dm);
+    window = std::make_unique<FrmMain>(services, *database);
     // The PC's terminal server listens on a free loopback port, not on 5010, so parallel tests
     // never reach each other's server.
     if (OperationPanel* ops = window->operations()) {
         ops->serverPort = 0;
         ops->serverAddress = QStringLiteral("127.0.0.1");
     }
-    return window->FormCreate();
+    startUp = window->FormCreate();
+    return startUp == FrmMain::StartUp::Ready;
 }
 
 void MainWindowFixture::show()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Clock.h"
-#include "DataModule.h"
 #include "Database.h"
 #include "Desktop.h"
 #include "FakePrompts.h"
@@ -28,7 +27,7 @@ protected:
     // Builds the window (call after preparing files in appDir). False when creation ended start-up.
     bool create();
     void show();
-    QSqlDatabase db() { return dm->db(); }
+    QSqlDatabase db() { return database->connection(); }
     // Runs one SQL statement on the window's database; fails the test on error.
     void exec(const QString& sql, const QVariantList& values = {});
     // Departments Sales and Works; Ann (1) and Bob (2) in Sales, Cid (3) in Works, Dan (4) in none.
@@ -40,8 +39,9 @@ protected:
     FakePrompts prompts;
     FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 30), Qt::UTC)};
     FakeDesktop desktop;
-    std::unique_ptr<DataModule> dm;
+    std::unique_ptr<Database> database;
     std::unique_ptr<FrmMain> window;
+    FrmMain::StartUp startUp = FrmMain::StartUp::Failed; // what the last create() ended with
     // Drives the login window during create(); empty: Login is pressed at once (the blank
     // database has no administrator, so that logs in).
     std::function<void(FrmLogin&)> runLogin;

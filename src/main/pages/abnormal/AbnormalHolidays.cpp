@@ -2,7 +2,6 @@
 #include "pages/AbnormalPage.h"
 
 #include "AbnormalControls.h"
-#include "DataModule.h"
 #include "FrmMain.h"
 #include "HolidayModel.h"
 
@@ -33,7 +32,7 @@ void AbnormalPage::buildHolidayPanel(QWidget* panel)
 void AbnormalPage::OpenHolidays()
 {
     refreshTexts();
-    m_holidayModel->open(m_main.dm().db());
+    m_holidayModel->open(m_main.db());
     m_holidayDel->setEnabled(false);
 }
 
@@ -41,7 +40,7 @@ void AbnormalPage::H_AddClick()
 {
     if (m_holidayName->text().isEmpty() || m_holidayDays->text().isEmpty())
         return;
-    if (!m_holidayModel->insertHoliday(m_main.dm().db(), m_holidayName->text(), m_holidayDate->date(),
+    if (!m_holidayModel->insertHoliday(m_main.db(), m_holidayName->text(), m_holidayDate->date(),
                                        m_holidayDays->text().toInt()))
         m_main.notice(resourceText("AddHolidayError", "Record Repeated . Add failed!"));
 }
@@ -51,6 +50,6 @@ void AbnormalPage::H_DelClick()
     if (!m_holidayGrid->hasSelectedRows())
         return;
     if (m_main.question(resourceText("DelHoliday", "Are you sure to delete the selected holiday?")))
-        m_holidayModel->deleteRows(m_main.dm().db(), m_holidayGrid->selectedRowNumbers());
+        m_holidayModel->deleteRows(m_main.db(), m_holidayGrid->selectedRowNumbers());
     m_holidayDel->setEnabled(m_holidayGrid->hasSelectedRows());
 }

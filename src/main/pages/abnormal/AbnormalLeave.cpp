@@ -3,7 +3,6 @@
 
 #include "AbnormalControls.h"
 #include "BusyCursor.h"
-#include "DataModule.h"
 #include "DateText.h"
 #include "EmployeeChoices.h"
 #include "FrmMain.h"
@@ -43,7 +42,7 @@ void AbnormalPage::OpenLeaveRecords()
     if (!m_main.isPageShown(FrmMain::AbnormalPageIndex))
         return;
     refreshTexts();
-    m_leaveModel->open(m_main.dm().db(), m_leaveBDate->date(), m_leaveTDate->date(), currentFilter());
+    m_leaveModel->open(m_main.db(), m_leaveBDate->date(), m_leaveTDate->date(), currentFilter());
     m_leaveDel->setEnabled(false);
 }
 
@@ -60,7 +59,7 @@ void AbnormalPage::L_AddClick()
     const QDateTime end = DateText::wallClock(endDate, endTime);
     const int leaveClass = std::max(0, m_leaveType->currentIndex());
     const QString why = m_leaveWhy->text();
-    QSqlDatabase db = m_main.dm().db();
+    QSqlDatabase db = m_main.db();
     if (m_user->currentIndex() > 0) {
         m_leaveModel->insertLeave(db, EmployeeChoices::entryUserId(m_user->currentText()), begin, end, leaveClass, why);
         return;
@@ -76,6 +75,6 @@ void AbnormalPage::L_DelClick()
     if (!m_freeGrid->hasSelectedRows())
         return;
     if (m_main.question(resourceText("DelLeaveRecord", "Are you sure to delete the selected records?")))
-        m_leaveModel->deleteRows(m_main.dm().db(), m_freeGrid->selectedRowNumbers());
+        m_leaveModel->deleteRows(m_main.db(), m_freeGrid->selectedRowNumbers());
     m_leaveDel->setEnabled(m_freeGrid->hasSelectedRows());
 }

@@ -4,7 +4,6 @@
 
 #include "AbnormalControls.h"
 #include "BusyCursor.h"
-#include "DataModule.h"
 #include "DateText.h"
 #include "DayPunchModel.h"
 #include "EmployeeChoices.h"
@@ -51,7 +50,7 @@ void AbnormalPage::OpenDayRecords()
     if (!m_main.isPageShown(FrmMain::AbnormalPageIndex))
         return;
     refreshTexts();
-    m_dayModel->open(m_main.dm().db(), m_date->date(), currentFilter());
+    m_dayModel->open(m_main.db(), m_date->date(), currentFilter());
     m_del->setEnabled(false);
 }
 
@@ -82,7 +81,7 @@ void AbnormalPage::M_AddClick()
 {
     const QDateTime checkTime = DateText::wallClock(m_date->date(), m_time->time());
     const QString checkType = m_type->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0");
-    QSqlDatabase db = m_main.dm().db();
+    QSqlDatabase db = m_main.db();
     if (m_user->currentIndex() > 0) {
         m_dayModel->insertPunch(db, EmployeeChoices::entryUserId(m_user->currentText()), checkTime, checkType);
         return;
@@ -99,6 +98,6 @@ void AbnormalPage::M_DelClick()
     if (!m_recordGrid->hasSelectedRows())
         return;
     if (m_main.question(resourceText("DelRecord", "Are you sure to delete the selected records?")))
-        m_dayModel->deleteRows(m_main.dm().db(), m_recordGrid->selectedRowNumbers());
+        m_dayModel->deleteRows(m_main.db(), m_recordGrid->selectedRowNumbers());
     m_del->setEnabled(m_recordGrid->hasSelectedRows());
 }

@@ -2,7 +2,6 @@
 
 #include "Clock.h"
 #include "ConnectionTest.h"
-#include "DataModule.h"
 #include "DateText.h"
 #include "FrmMain.h"
 #include "NavIcons.h"
@@ -182,7 +181,7 @@ void OperationPanel::RunTerminalOperation(int code)
 {
     if (!m_clock)
         return;
-    m_store = std::make_unique<RecordStore>(m_main.dm().db());
+    m_store = std::make_unique<RecordStore>(m_main.db());
     m_download.store = m_store.get();
     m_download.automatic = m_main.FAutoBusy;
     const auto done = qScopeGuard([this] {
@@ -259,7 +258,7 @@ void OperationPanel::showPunch(const ClockRecord& punch)
     PopUp* popup = m_main.ClockPopup;
     if (!popup)
         return;
-    QSqlQuery q(m_main.dm().db());
+    QSqlQuery q(m_main.db());
     q.prepare(QStringLiteral("SELECT Userinfo.Userid, Userinfo.Name, Userinfo.Deptid, Userinfo.Picture, Dept.DeptName "
                              "FROM Userinfo LEFT JOIN Dept ON Userinfo.Deptid = Dept.Deptid WHERE Userid = ?"));
     q.addBindValue(punch.employeeId);

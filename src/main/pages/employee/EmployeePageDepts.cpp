@@ -4,7 +4,6 @@
 #include "AppSettings.h"
 #include "Schema.h"
 #include "Departments.h"
-#include "DataModule.h"
 #include "FrmMain.h"
 #include "pages/employee/EmployeeListModel.h"
 #include "widgets/RecordGrid.h"
@@ -88,7 +87,7 @@ void EmployeePage::LoadDeptTree()
 {
     QList<Department> depts;
     QString error;
-    const bool read = Departments(m_main.dm().db()).list(&depts, &error);
+    const bool read = Departments(m_main.db()).list(&depts, &error);
 
     const QList<QComboBox*> lists = deptLists();
     m_tree->clear();
@@ -156,7 +155,7 @@ void EmployeePage::DeptListEdited(QTreeWidgetItem* item, QString text)
     if (text == old)
         return;
     const int deptId = deptIdOf(item);
-    Departments depts(m_main.dm().db());
+    Departments depts(m_main.db());
     // A name another department carries is refused without a word; a change of case alone is
     // a rename of the same department.
     if (depts.findByName(text, isDept ? deptId : Departments::kNone))
@@ -189,7 +188,7 @@ void EmployeePage::DeptListEdited(QTreeWidgetItem* item, QString text)
 
 void EmployeePage::D_AddClick()
 {
-    Departments depts(m_main.dm().db());
+    Departments depts(m_main.db());
     const QString name = depts.freeNewName(m_main.SysParams.NewDeptText);
     if (name.isEmpty())
         return; // every generated name is taken
@@ -217,7 +216,7 @@ void EmployeePage::D_DelClick()
     if (!m_main.question(text("Resource", "DelDept", "Are you sure to delete the selected department?")))
         return;
     QString error;
-    if (!Departments(m_main.dm().db()).remove(deptIdOf(item), &error)) {
+    if (!Departments(m_main.db()).remove(deptIdOf(item), &error)) {
         reportError(error);
         return;
     }

@@ -4,7 +4,6 @@
 #include "BusyCursor.h"
 #include "Departments.h"
 #include "Employees.h"
-#include "DataModule.h"
 #include "FrmMain.h"
 #include "pages/employee/EmployeeListModel.h"
 #include "widgets/RecordGrid.h"
@@ -46,12 +45,12 @@ private:
 
 bool EmployeePage::EmployeeExists(const QString& userid) const
 {
-    return Employees(m_main.dm().db(), m_main.appDir()).exists(userid);
+    return Employees(m_main.db(), m_main.appDir()).exists(userid);
 }
 
 bool EmployeePage::DeleteEmployee(qint64 userid, QString* error)
 {
-    return Employees(m_main.dm().db(), m_main.appDir()).remove(userid, error);
+    return Employees(m_main.db(), m_main.appDir()).remove(userid, error);
 }
 
 void EmployeePage::ResetEmployeeQuery()
@@ -70,7 +69,7 @@ bool EmployeePage::requery()
 {
     QList<EmployeeRow> rows;
     QString error;
-    const bool ok = !m_filter || ListEmployees(m_main.dm().db(), *m_filter, &rows, &error);
+    const bool ok = !m_filter || ListEmployees(m_main.db(), *m_filter, &rows, &error);
     m_model->setCompanyName(companyName());
     m_model->setRows(std::move(rows));
     if (!ok)
@@ -108,11 +107,16 @@ void EmployeePage::resetEditor()
     setListButtons(false);
     setEmployeeButtons(false);
     m_id->clear();
+    clearEmployeeFields(0);
+}
+
+void EmployeePage::clearEmployeeFields(int deptPosition)
+{
     m_name->clear();
     m_pwd->clear();
     m_card->clear();
+    m_dept->setCurrentIndex(deptPosition);
     m_gender->setCurrentIndex(0);
-    m_dept->setCurrentIndex(0);
     m_admin->setCurrentIndex(0);
     showPhoto({});
 }
@@ -145,7 +149,7 @@ void EmployeePage::L_IDChange()
         return;
     m_uSave->setEnabled(true);
     const auto id = Employees::parseId(idText);
-    const std::optional<EmployeeRecord> e = id ? Employees(m_main.dm().db(), m_main.appDir()).load(*id) : std::nullopt;
+    const std::optional<EmployeeRecord> e = id ? Employees(m_main.db(), m_main.appDir()).load(*id) : std::nullopt;
     if (e) {
         for (QPushButton* b : {m_uEnroll, m_pAdd, m_pTake})
             b->setEnabled(true);
@@ -160,13 +164,7 @@ void EmployeePage::L_IDChange()
         // A new ID: a new employee of the chosen department.
         for (QPushButton* b : {m_uEnroll, m_pAdd, m_pTake})
             b->setEnabled(false);
-        m_name->clear();
-        m_pwd->clear();
-        m_card->clear();
-        m_dept->setCurrentIndex(chosenPosition());
-        m_gender->setCurrentIndex(0);
-        m_admin->setCurrentIndex(0);
-        showPhoto({});
+        clearEmployeeFields(chosenPosition());
     }
 }
 
@@ -178,13 +176,7 @@ void EmployeePage::DB_UserCellClick()
         setListButtons(false);
         setEmployeeButtons(false);
         m_id->clear();
-        m_name->clear();
-        m_pwd->clear();
-        m_card->clear();
-        m_dept->setCurrentIndex(chosenPosition());
-        m_gender->setCurrentIndex(0);
-        m_admin->setCurrentIndex(0);
-        showPhoto({});
+        clearEmployeeFields(chosenPosition());
         return;
     }
     setListButtons(true);
@@ -213,7 +205,7 @@ void EmployeePage::U_SaveClick()
     e.pwd = m_pwd->text();
     e.cardnum = m_card->text();
     QString error;
-    const bool saved = Employees(m_main.dm().db(), m_main.appDir()).save(e, &error);
+    const bool saved = Employees(m_main.db(), m_main.appDir()).save(e, &error);
     if (!saved) {
         // The editor keeps what was typed, so it can be corrected and saved again.
         setStatus(text("Resource", "AddError", "Employee ID Repeated, Add failed."), true);
@@ -287,7 +279,7 @@ void EmployeePage::U_MoveClick()
     addItem(companyName(), Departments::kNone);
     QList<Department> depts;
     QString error;
-    if (!Departments(m_main.dm().db()).list(&depts, &error)) {
+    if (!Departments(m_main.db()).list(&depts, &error)) {
         reportError(error);
         return;
     }
@@ -308,9 +300,9 @@ void EmployeePage::MoveSelectedEmployeesToDept(int deptId)
     {
         const BusyCursor busy;
         const FrozenGrid frozen(m_grid);
-        if (Employees(m_main.dm().db(), m_main.appDir()).moveToDept(ids, deptId, &error)) {
+        if (Employees(m_main.db(), m_main.appDir()).moveToDept(ids, deptId, &error)) {
             // The rows stay listed and show their new department.
-            const QString name = deptId == Departments::kNone ? QString() : Departments(m_main.dm().db()).nameOf(deptId);
+            const QString name = deptId == Departments::kNone ? QString() : Departments(m_main.db()).nameOf(deptId);
             for (int row : rows)
                 m_model->setDept(row, deptId, name);
             // The editor too, or saving it next would move its employee back.

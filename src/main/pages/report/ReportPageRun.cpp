@@ -2,7 +2,6 @@
 #include "pages/ReportPage.h"
 
 #include "BusyCursor.h"
-#include "DataModule.h"
 #include "EmployeeChoices.h"
 #include "FrmMain.h"
 #include "LeaveStep.h"
@@ -55,7 +54,7 @@ void ReportPage::M_StatClick()
     StatRunOutcome outcome;
     {
         BusyCursor busy;
-        outcome = RunStatisticsOnDatabase(m_main.dm().db(), request, settings, [this](int index, int count, const StatEmployee& e) {
+        outcome = RunStatisticsOnDatabase(m_main.db(), request, settings, [this](int index, int count, const StatEmployee& e) {
             m_gauge->setMaximum(count);
             m_gauge->setValue(index);
             m_info->setText(QString::number(e.Userid) + u'(' + e.Name + u')');
