@@ -2,7 +2,7 @@
 #include "MainWindowFixture.h"
 #include "pages/ReportPage.h"
 #include "pages/report/FitTextButton.h"
-#include "pages/report/ReportPunchModel.h"
+#include "ReportPunchModel.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,5 +1,6 @@
 #include "Employees.h"
 
+#include "DateText.h"
 #include "Schema.h"
 #include "TemplateFiles.h"
 
@@ -103,6 +104,64 @@ int Employees::count(QString* error) const
         return -1;
     }
     return q.value(0).toInt();
+}
+
+int Employees::countPassedOn(const QDate& day, QString* error) const
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    // One bound range over the day: the index on CheckTime serves it on both engines.
+    if (!q.prepare(QStringLiteral("SELECT COUNT(DISTINCT Userid) FROM Checkinout WHERE CheckTime >= ? AND CheckTime < ?"))) {
+        fail(error, q.lastError().text());
+        return -1;
+    }
+    q.addBindValue(DateText::dayStart(day));
+    q.addBindValue(DateText::dayStart(day.addDays(1)));
+    if (!q.exec() || !q.next()) {
+        fail(error, q.lastError().text());
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
+bool Employees::administrators(QList<EmployeeRecord>* out, QString* error) const
+{
+    out->clear();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT Userid, Pwd, Name FROM Userinfo WHERE MGFlag = ?")))
+        return fail(error, q.lastError().text());
+    q.addBindValue(1);
+    if (!q.exec())
+        return fail(error, q.lastError().text());
+    while (q.next()) {
+        EmployeeRecord e;
+        e.userid = q.value(0).toLongLong();
+        e.pwd = q.value(1).toString();
+        e.name = q.value(2).toString();
+        e.mgFlag = 1;
+        out->append(e);
+    }
+    return true;
+}
+
+std::optional<ClockInCard> Employees::clockInCard(qint64 userid) const
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT u.Name, d.DeptName, u.Picture FROM Userinfo u LEFT JOIN Dept d ON d.Deptid = u.Deptid "
+                                  "WHERE u.Userid = ?")))
+        return std::nullopt;
+    q.addBindValue(userid);
+    if (!q.exec())
+        return std::nullopt;
+    ClockInCard card;
+    if (q.next()) {
+        card.name = q.value(0).toString();
+        card.deptName = q.value(1).toString();
+        card.picture = q.value(2).toByteArray();
+    }
+    return card;
 }
 
 bool Employees::save(const EmployeeRecord& e, QString* error)

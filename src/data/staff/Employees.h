@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -19,6 +20,13 @@ struct EmployeeRecord {
     QByteArray picture;
 };
 
+// What the clock-in popup shows of an employee.
+struct ClockInCard {
+    QString name;
+    QString deptName; // empty for an employee without department
+    QByteArray picture;
+};
+
 // Employees in the database and their files beside the program.
 class Employees
 {
@@ -32,6 +40,14 @@ public:
     bool exists(const QString& userid) const;
     std::optional<EmployeeRecord> load(qint64 userid) const;
     int count(QString* error = nullptr) const;
+    // How many employees have at least one punch on that day; -1 when it cannot be read.
+    int countPassedOn(const QDate& day, QString* error = nullptr) const;
+    // The administrators (MGFlag 1) with their passwords, for the login; false when they
+    // cannot be read.
+    bool administrators(QList<EmployeeRecord>* out, QString* error = nullptr) const;
+    // The popup's card of an employee: an empty card for an ID that no employee has, none
+    // when the lookup fails.
+    std::optional<ClockInCard> clockInCard(qint64 userid) const;
 
     // Adds the employee, or updates him when the ID exists; the picture and telephone stay as
     // they are. Texts are cut to their columns.

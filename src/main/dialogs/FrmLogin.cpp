@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "Clock.h"
+#include "Employees.h"
 #include "FormText.h"
 #include "FrmMain.h"
 #include "LanguageFile.h"
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSqlQuery>
 #include <QThread>
 
 struct FrmLogin::Message {
@@ -195,15 +195,11 @@ void FrmLogin::FormShow()
 bool FrmLogin::readAdministrators()
 {
     m_adminList.clear();
-    QSqlQuery q(m_main.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT Userid, Pwd, Name FROM Userinfo WHERE MGFlag = ?")))
+    QList<EmployeeRecord> admins;
+    if (!Employees(m_main.db(), m_main.appDir()).administrators(&admins))
         return false;
-    q.addBindValue(1);
-    if (!q.exec())
-        return false;
-    while (q.next())
-        m_adminList.insert(q.value(0).toInt(), Administrator{q.value(1).toString(), q.value(2).toString()});
+    for (const EmployeeRecord& a : admins)
+        m_adminList.insert(int(a.userid), Administrator{a.pwd, a.name});
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "HomePage.h"
 
 #include "Clock.h"
-#include "DateText.h"
+#include "Employees.h"
 #include "Desktop.h"
 #include "FrmMain.h"
 #include "NavIcons.h"
@@ -13,7 +13,6 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QUrl>
 
@@ -218,11 +217,9 @@ void HomePage::UpdateWelcomeBanner()
 
 bool HomePage::CheckEmployeeLimit()
 {
-    QSqlQuery q(m_main.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT COUNT(*) AS FCount FROM Userinfo")) || !q.exec() || !q.next())
+    const int count = Employees(m_main.db(), m_main.appDir()).count();
+    if (count < 0)
         return false;
-    const qlonglong count = q.value(0).toLongLong();
     if (QLabel* total = mainLabel("L_Total"))
         total->setText(QString::number(count));
     if (count > MaxEmployees) {
@@ -237,17 +234,11 @@ bool HomePage::CheckEmployeeLimit()
 
 bool HomePage::CountPassedToday()
 {
-    const QDate today = m_main.services().clock->today();
-    QSqlQuery q(m_main.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT COUNT(DISTINCT Userid) FROM Checkinout WHERE CheckTime >= ? AND CheckTime < ?")))
-        return false;
-    q.addBindValue(DateText::dayStart(today));
-    q.addBindValue(DateText::dayStart(today.addDays(1)));
-    if (!q.exec() || !q.next())
+    const int count = Employees(m_main.db(), m_main.appDir()).countPassedOn(m_main.services().clock->today());
+    if (count < 0)
         return false;
     if (QLabel* passed = mainLabel("L_Passed"))
-        passed->setText(QString::number(q.value(0).toLongLong()));
+        passed->setText(QString::number(count));
     return true;
 }
 

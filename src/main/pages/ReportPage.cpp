@@ -8,7 +8,7 @@
 #include "widgets/RecordGrid.h"
 #include "pages/EmployeePage.h"
 #include "report/FitTextButton.h"
-#include "report/ReportPunchModel.h"
+#include "ReportPunchModel.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -6,6 +6,7 @@
 #include "HandTime.h"
 #include "HolidayModel.h"
 #include "LeaveModel.h"
+#include "ReportPunchModel.h"
 #include "TestDatabase.h"
 #include "Schema.h"
 #include "TempAppDir.h"
@@ -107,6 +108,29 @@ TEST_P(RecordsTest, DayListHoldsTheWholeDayAndNothingElse)
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.punch(0).checkTime, at(2024, 3, 5, 0, 0, 0));
     EXPECT_EQ(model.punch(1).checkTime, at(2024, 3, 5, 23, 59, 59));
+}
+
+// The report's list runs the same query over a period: from the first day's midnight to the
+// last second of the last day, for the chosen employees.
+TEST_P(RecordsTest, ReportListHoldsThePeriodFromItsFirstMidnightToItsLastSecond)
+{
+    addPunch(1, at(2024, 3, 3, 23, 59, 59)); // before the period
+    addPunch(1, at(2024, 3, 4, 0, 0, 0));
+    addPunch(3, at(2024, 3, 5, 12, 0, 0));
+    addPunch(2, at(2024, 3, 6, 23, 59, 59));
+    addPunch(1, at(2024, 3, 7, 0, 0, 0)); // after it
+    ReportPunchModel model;
+    model.setTexts(texts);
+    ASSERT_TRUE(model.open(db(), QDate(2024, 3, 4), QDate(2024, 3, 6), EmployeeFilter::everyone()));
+    EXPECT_EQ(column0(model), QList<int>({1, 2, 3}));
+    EXPECT_EQ(model.punch(1).checkTime, at(2024, 3, 6, 23, 59, 59));
+    EXPECT_EQ(model.data(model.index(2, 2)).toString(), "Works");
+    ASSERT_TRUE(model.open(db(), QDate(2024, 3, 4), QDate(2024, 3, 6), EmployeeFilter::department("Sales")));
+    EXPECT_EQ(column0(model), QList<int>({1, 2}));
+
+    ExecSql(db(), "DROP TABLE Checkinout");
+    EXPECT_FALSE(model.open(db(), QDate(2024, 3, 4), QDate(2024, 3, 6), EmployeeFilter::everyone()));
+    EXPECT_EQ(model.rowCount(), 0);
 }
 
 TEST_P(RecordsTest, DayListFollowsTheEmployeeFilter)

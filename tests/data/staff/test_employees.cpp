@@ -161,6 +161,67 @@ TEST_P(EmployeesTest, ListFollowsDepartmentAndSearch)
     EXPECT_EQ(rows.at(2).deptId, sales);
 }
 
+// Today's count: each employee once, from 00:00:00 up to the next midnight, on both engines.
+TEST_P(EmployeesTest, PassedCountTakesEachEmployeeOnceAndOnlyThatDay)
+{
+    Employees staff(db(), dir.path());
+    const char* punches[][2] = {
+        {"1", "2024-03-05 08:01:00"}, {"1", "2024-03-05 17:59:59"}, {"2", "2024-03-04 23:59:59"},
+        {"3", "2024-03-05 00:00:00"}, {"4", "2024-03-06 00:00:00"}, {"5", "2024-03-05 23:59:59"},
+    };
+    for (const auto& p : punches)
+        exec("INSERT INTO Checkinout (Userid, CheckTime, CheckType) VALUES (?, ?, '0')",
+             {QString::fromLatin1(p[0]).toInt(), QString::fromLatin1(p[1])});
+    EXPECT_EQ(staff.countPassedOn(QDate(2024, 3, 5)), 3);
+    EXPECT_EQ(staff.countPassedOn(QDate(2024, 3, 6)), 1);
+    EXPECT_EQ(staff.countPassedOn(QDate(2024, 3, 7)), 0);
+
+    exec("DROP TABLE Checkinout");
+    QString error;
+    EXPECT_EQ(staff.countPassedOn(QDate(2024, 3, 5), &error), -1);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// The popup's card: a failed lookup gives none (so no popup with an empty name), an ID that no
+// employee has an empty card.
+TEST_P(EmployeesTest, ClockInCardAndAdministratorsAreReadOrReportedAsUnreadable)
+{
+    Employees staff(db(), dir.path());
+    exec("INSERT INTO Dept (DeptName) VALUES ('Sales')");
+    const int sales = countOf("SELECT Deptid FROM Dept");
+    ASSERT_TRUE(staff.save(person(1, "Ann", sales)));
+    EmployeeRecord boss = person(2, "Bob");
+    boss.mgFlag = 1;
+    boss.pwd = "pw";
+    ASSERT_TRUE(staff.save(boss));
+    exec("UPDATE Userinfo SET Picture = ? WHERE Userid = 1", {QByteArray("jpeg bytes")});
+
+    const auto ann = staff.clockInCard(1);
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(ann->name, "Ann");
+    EXPECT_EQ(ann->deptName, "Sales");
+    EXPECT_EQ(ann->picture, QByteArray("jpeg bytes"));
+    const auto bob = staff.clockInCard(2);
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(bob->deptName, QString());
+    const auto nobody = staff.clockInCard(99);
+    ASSERT_TRUE(nobody);
+    EXPECT_TRUE(nobody->name.isEmpty());
+
+    QList<EmployeeRecord> admins;
+    ASSERT_TRUE(staff.administrators(&admins));
+    ASSERT_EQ(admins.size(), 1);
+    EXPECT_EQ(admins[0].userid, 2);
+    EXPECT_EQ(admins[0].pwd, "pw");
+    EXPECT_EQ(admins[0].name, "Bob");
+
+    exec("DROP TABLE Userinfo");
+    EXPECT_FALSE(staff.clockInCard(1));
+    QString error;
+    EXPECT_FALSE(staff.administrators(&admins, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EmployeesTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 } // namespace

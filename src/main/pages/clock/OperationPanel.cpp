@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "ConnectionTest.h"
 #include "DateText.h"
+#include "Employees.h"
 #include "FrmMain.h"
 #include "NavIcons.h"
 #include "PeerServer.h"
@@ -25,7 +26,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QToolButton>
 
@@ -258,21 +258,13 @@ void OperationPanel::showPunch(const ClockRecord& punch)
     PopUp* popup = m_main.ClockPopup;
     if (!popup)
         return;
-    QSqlQuery q(m_main.db());
-    q.prepare(QStringLiteral("SELECT Userinfo.Userid, Userinfo.Name, Userinfo.Deptid, Userinfo.Picture, Dept.DeptName "
-                             "FROM Userinfo LEFT JOIN Dept ON Userinfo.Deptid = Dept.Deptid WHERE Userid = ?"));
-    q.addBindValue(punch.employeeId);
-    QString name;
-    QString dept;
-    QByteArray picture;
-    if (q.exec() && q.next()) {
-        name = q.value(1).toString();
-        picture = q.value(3).toByteArray();
-        dept = q.value(4).toString();
-    }
-    q.finish();
-    if (dept.isEmpty())
-        dept = m_main.settings().company;
+    // A lookup that fails shows nothing, as any failing step of one punch.
+    const std::optional<ClockInCard> card = Employees(m_main.db(), m_main.appDir()).clockInCard(punch.employeeId);
+    if (!card)
+        return;
+    const QString name = card->name;
+    const QString dept = card->deptName.isEmpty() ? m_main.settings().company : card->deptName;
+    const QByteArray& picture = card->picture;
 
     QImage image;
     if (!picture.isEmpty()) {
