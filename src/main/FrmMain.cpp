@@ -1,33 +1,42 @@
 #include "FrmMain.h"
 
 #include "AppFolders.h"
-#include "Clock.h"
 #include "Database.h"
 #include "FormText.h"
+#include "Headcount.h"
 #include "NavIcons.h"
+#include "PageContext.h"
 #include "Upgrade.h"
 #include "WindowPlace.h"
 #include "dialogs/FrmFlash.h"
 #include "dialogs/FrmLogin.h"
-#include "dialogs/PopUp.h"
 #include "pages/AbnormalPage.h"
 #include "pages/ClockPage.h"
 #include "pages/EmployeePage.h"
 #include "pages/HomePage.h"
 #include "pages/ReportPage.h"
 #include "pages/SettingPage.h"
+#include "pages/clock/ClockInPopup.h"
+#include "pages/clock/ConnectionButton.h"
 #include "pages/clock/OperationPanel.h"
+#include "pages/clock/TerminalServer.h"
+#include "pages/employee/DeptTree.h"
+#include "pages/employee/EmployeeListPanel.h"
 #include "pages/employee/EnrollPanel.h"
+#include "shell/HelpLinks.h"
+#include "shell/StatusStrip.h"
+#include "widgets/WindowDisabled.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHash>
-#include <QScopeGuard>
-#include <QScreen>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -74,16 +83,22 @@ QChar virtualKeyChar(int qtKey)
 } // namespace
 
 FrmMain::FrmMain(const MainServices& services, Database& database, QWidget* parent)
-    : QWidget(parent), m_services(services), m_database(database), m_lang(services.appDir, QStringLiteral("English"))
+    : QWidget(parent), m_ctx(std::make_unique<PageContext>(services, database)),
+      m_help(std::make_unique<HelpLinks>(*m_ctx))
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Chronex"));
     buildWindow();
+    buildPages();
 }
 
 FrmMain::~FrmMain()
 {
     qApp->removeEventFilter(this);
+    Timer1->stop();
+    Timer2->stop();
+    // The pages and their parts hold the context: they go before it does.
+    qDeleteAll(findChildren<QObject*>(Qt::FindDirectChildrenOnly));
 }
 
 void FrmMain::buildWindow()
@@ -120,7 +135,7 @@ void FrmMain::buildWindow()
         setButtonImage(i, i);
     }
     barLayout->addStretch(1);
-    auto* test = new QToolButton(bar);
+    auto* test = m_testButton = new QToolButton(bar);
     test->setObjectName(QStringLiteral("S_Test"));
     test->setText(QStringLiteral("Not Connected"));
     test->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -140,34 +155,10 @@ void FrmMain::buildWindow()
         m_stack->addWidget(p);
     }
 
-    auto* welcome = new QLabel(this);
-    welcome->setObjectName(QStringLiteral("L_Welcome"));
-    welcome->setGeometry(560, 4, 336, 22);
-    welcome->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    auto* help = new QLabel(QStringLiteral("Help"), this);
-    help->setObjectName(QStringLiteral("L_Help"));
-    help->setGeometry(10, 584, 100, 20);
-    auto* update = new QLabel(QStringLiteral("Check for new version"), this);
-    update->setObjectName(QStringLiteral("L_New"));
-    update->setGeometry(120, 584, 200, 20);
-    auto* totalIcon = new QLabel(this);
-    totalIcon->setObjectName(QStringLiteral("Image14"));
-    totalIcon->setGeometry(560, 584, 20, 20);
-    totalIcon->setToolTip(QStringLiteral("Employees"));
-    auto* total = new QLabel(this);
-    total->setObjectName(QStringLiteral("L_Total"));
-    total->setGeometry(584, 584, 140, 20);
-    auto* passedIcon = new QLabel(this);
-    passedIcon->setObjectName(QStringLiteral("Image15"));
-    passedIcon->setGeometry(730, 584, 20, 20);
-    passedIcon->setToolTip(QStringLiteral("Attendance today"));
-    auto* passed = new QLabel(this);
-    passed->setObjectName(QStringLiteral("L_Passed"));
-    passed->setGeometry(754, 584, 140, 20);
-    auto* version = new QLabel(QStringLiteral("Version"), this);
-    version->setObjectName(QStringLiteral("L_Version"));
-    version->setVisible(false);
+    // The welcome line and the bottom line show the status line's values.
+    m_strip = new StatusStrip(this, m_ctx->status());
+    connect(m_strip, &StatusStrip::helpClicked, this, [this] { m_help->L_HelpClick(); });
+    connect(m_strip, &StatusStrip::newVersionClicked, this, [this] { m_help->L_NewClick(); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -184,15 +175,6 @@ void FrmMain::buildWindow()
     connect(m_navButtons[4], &QToolButton::clicked, this, &FrmMain::S_ReportClick);
     connect(m_navButtons[5], &QToolButton::clicked, this, &FrmMain::S_SettingClick);
 
-    m_home = new HomePage(*this, m_panels[HomePageIndex]);
-    m_employee = new EmployeePage(*this, m_panels[EmployeePageIndex]);
-    m_clock = new ClockPage(*this, m_panels[ClockPageIndex]);
-    m_abnormal = new AbnormalPage(*this, m_panels[AbnormalPageIndex]);
-    m_report = new ReportPage(*this, m_panels[ReportPageIndex]);
-    m_setting = new SettingPage(*this, m_panels[SettingPageIndex]);
-    m_operations = new OperationPanel(*this, *m_clock);
-    m_enroll = new EnrollPanel(*this);
-
     // Key preview: the window sees every key before the focused control.
     qApp->installEventFilter(this);
 
@@ -202,11 +184,37 @@ void FrmMain::buildWindow()
         move(CentredTopLeft(screen->availableGeometry(), size()));
 }
 
+void FrmMain::buildPages()
+{
+    PageContext& ctx = *m_ctx;
+    m_home = new HomePage(ctx, m_panels[HomePageIndex]);
+    m_employee = new EmployeePage(ctx, m_panels[EmployeePageIndex]);
+    m_clock = new ClockPage(ctx, m_panels[ClockPageIndex]);
+    m_abnormal = new AbnormalPage(ctx, m_panels[AbnormalPageIndex]);
+    m_report = new ReportPage(ctx, m_panels[ReportPageIndex]);
+    m_setting = new SettingPage(ctx, m_panels[SettingPageIndex]);
+    m_operations = new OperationPanel(ctx, *m_clock, Timer2, m_testButton);
+
+    Navigation& navigation = ctx.navigation();
+    connect(&navigation, &Navigation::openRequested, this, &FrmMain::openPage);
+    connect(&navigation, &Navigation::selectRequested, this, &FrmMain::SelectMainPage);
+    connect(&navigation, &Navigation::pageClosed, this, [this](int page) { m_navButtons.at(page)->setEnabled(false); });
+    connect(&ctx, &PageContext::languageChanged, this, &FrmMain::applyLanguage);
+    connect(this, &FrmMain::clockTick, m_home, &HomePage::UpdateWelcomeBanner);
+    connect(this, &FrmMain::helpRequested, this, [this](int context) { m_help->HandleHelpCommand(1, context); });
+}
+
+EnrollPanel* FrmMain::enrollPanel() const
+{
+    return m_employee->enrollPanel();
+}
+
 void FrmMain::setButtonImage(int page, int image)
 {
     m_navImages[page] = image;
     m_navButtons[page]->setIcon(NavIcons::image(image));
     m_navButtons[page]->setProperty("ImageIndex", image);
+    m_ctx->navigation().setShownPage(shownPage());
 }
 
 int FrmMain::buttonImage(int page) const
@@ -222,109 +230,68 @@ int FrmMain::shownPage() const
     return -1;
 }
 
-QSqlDatabase FrmMain::db() const
-{
-    return m_database.connection();
-}
-
-QString FrmMain::text(const QString& section, const QString& key, const QString& defaultText) const
-{
-    return m_lang.text(section, key, defaultText);
-}
-
-void FrmMain::notice(const QString& text, Prompts::Icon icon)
-{
-    if (m_services.prompts)
-        m_services.prompts->notice(FMsgCaption1, text, icon);
-}
-
-bool FrmMain::question(const QString& text)
-{
-    return m_services.prompts ? m_services.prompts->question(FMsgCaption2, text) : false;
-}
-
-void FrmMain::copySettingsTexts()
-{
-    SysParams.Company = m_settings.company;
-    SysParams.AllText = m_settings.allText;
-    SysParams.NewDeptText = m_settings.newDeptText;
-    SysParams.NameText = m_settings.nameText;
-    SysParams.EnableLog = m_settings.enableLog;
-}
-
 void FrmMain::applyLanguage()
 {
-    m_lang.setLanguage(FLanguage);
-    m_settings.language = FLanguage;
-    LoadLanguageSettings(appDir(), m_settings);
-    copySettingsTexts();
-    FMsgCaption1 = m_settings.msgCaption1;
-    FMsgCaption2 = m_settings.msgCaption2;
+    const AppTexts& texts = m_ctx->texts();
     // Combo boxes whose items come from the language lose their choice: choose the same item
     // again, in the new language.
     QHash<QComboBox*, int> chosen;
     for (QComboBox* c : findChildren<QComboBox*>())
         chosen.insert(c, c->currentIndex());
-    ApplyLanguage(this, m_lang, m_settings.fontSet);
+    ApplyLanguage(this, texts.file(), texts.settings().fontSet);
     for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
         if (it.key()->currentIndex() < 0 && it.value() >= 0 && it.value() < it.key()->count())
             it.key()->setCurrentIndex(it.value());
+    m_strip->versionLabel()->setText(texts.versionText());
+    qApp->setApplicationName(windowTitle());
 }
 
 FrmMain::StartUp FrmMain::FormCreate()
 {
-    m_formats = BuildSystemDateTimeFormats();
+    PageContext& ctx = *m_ctx;
+    ctx.setFormats(BuildSystemDateTimeFormats());
     FHelpContext = 0;
-    FBusy = false;
-    FAutoBusy = false;
+    ctx.busy().setBusy(false);
+    ctx.busy().setAutoBusy(false);
 
-    if (!EnsureAppFolders(appDir())) {
+    if (!EnsureAppFolders(ctx.appDir())) {
         // The folders beside the program are where templates and logs go; without them the
         // program cannot keep what it downloads.
-        if (m_services.prompts)
-            m_services.prompts->notice(QStringLiteral("Chronex"),
-                                       QStringLiteral("Cannot create the folders \"Template\" and \"Log\" in %1.").arg(appDir()),
-                                       Prompts::Icon::Stop);
+        if (ctx.prompts())
+            ctx.prompts()->notice(QStringLiteral("Chronex"),
+                                  QStringLiteral("Cannot create the folders \"Template\" and \"Log\" in %1.").arg(ctx.appDir()),
+                                  Prompts::Icon::Stop);
         return StartUp::Failed;
     }
 
-    m_settings = LoadSettings(appDir());
-    FLanguage = m_settings.language;
-    FConnectionString = m_settings.connectionString;
-    m_lang.setLanguage(FLanguage);
-    FMsgCaption1 = m_settings.msgCaption1;
-    FMsgCaption2 = m_settings.msgCaption2;
-    copySettingsTexts();
-
+    ctx.loadSettings();
     QApplication::setApplicationDisplayName(QString());
-    ApplyLanguage(this, m_lang, m_settings.fontSet);
+    ApplyLanguage(this, ctx.texts().file(), ctx.texts().settings().fontSet);
     qApp->setApplicationName(windowTitle());
-
-    auto* version = findChild<QLabel*>(QStringLiteral("L_Version"));
-    version->setText(version->text() + u' ' + QStringLiteral(CHRONEX_VERSION_TEXT));
+    m_strip->versionLabel()->setText(ctx.texts().versionText());
 
     FDbConnected = false;
-    if (!m_database.open(FConnectionString, appDir())) {
-        notice(text(QStringLiteral("Resource"), QStringLiteral("LinkDBError"), QStringLiteral("Database connection failed.")),
-               Prompts::Icon::Stop);
+    if (!ctx.database().open(ctx.texts().settings().connectionString, ctx.appDir())) {
+        ctx.notice(ctx.texts().resourceText("LinkDBError", "Database connection failed."), Prompts::Icon::Stop);
         return StartUp::Failed;
     }
     FDbConnected = true;
-    QSqlDatabase db = m_database.connection();
+    QSqlDatabase db = ctx.db();
     UpgradeDatabase(db);
 
     // The enrolment preview's picture.
-    FEnrollFinger = -1;
-    m_enroll->createFingerBitmap();
+    enrollPanel()->FEnrollFinger = -1;
+    enrollPanel()->createFingerBitmap();
 
     // Login: without it the program ends here and the window is never shown.
     FLoginOk = false;
     {
-        FrmLogin login(*this);
-        if (m_services.runLogin)
-            m_services.runLogin(login);
+        FrmLogin login(ctx);
+        if (ctx.services().runLogin)
+            ctx.services().runLogin(login);
         else
             login.exec();
+        FLoginOk = login.loginOk();
     }
     return FLoginOk ? StartUp::Ready : StartUp::LoginCancelled;
 }
@@ -342,23 +309,25 @@ void FrmMain::FormShow()
 {
     if (!FDbConnected || !FLoginOk)
         return;
+    PageContext& ctx = *m_ctx;
+    const AppTexts& texts = ctx.texts();
     auto* total = findChild<QLabel*>(QStringLiteral("Image14"));
-    total->setToolTip(text(QStringLiteral("FrmMain"), QStringLiteral("Image14.Hint"), total->toolTip()));
+    total->setToolTip(texts.text(QStringLiteral("FrmMain"), QStringLiteral("Image14.Hint"), total->toolTip()));
     auto* passed = findChild<QLabel*>(QStringLiteral("Image15"));
-    passed->setToolTip(text(QStringLiteral("FrmMain"), QStringLiteral("Image15.Hint"), passed->toolTip()));
+    passed->setToolTip(texts.text(QStringLiteral("FrmMain"), QStringLiteral("Image15.Hint"), passed->toolTip()));
 
     // The splash says what loads; Flash is there for the loads that drive its gauge.
-    auto splash = std::make_unique<FrmFlash>(m_lang, m_settings.fontSet);
+    auto splash = std::make_unique<FrmFlash>(texts.file(), texts.settings().fontSet);
     Flash = splash.get();
     const auto noSplash = qScopeGuard([this] { Flash = nullptr; });
-    Flash->setInfo(text(QStringLiteral("Resource"), QStringLiteral("ProcessInfo1"), QStringLiteral("Loading parameters ...")));
+    Flash->setInfo(texts.resourceText("ProcessInfo1", "Loading parameters ..."));
     Flash->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    ClockPopup = new PopUp(this);
+    m_operations->clockInPopup().create(this);
     m_home->UpdateWelcomeBanner();
-    m_home->CheckEmployeeLimit();
-    m_home->CountPassedToday();
+    ctx.headcount().CheckEmployeeLimit();
+    ctx.headcount().CountPassedToday();
 
     Timer1->start();
     m_stack->setCurrentIndex(HomePageIndex);
@@ -372,8 +341,8 @@ void FrmMain::FormShow()
     m_report->FormShowDefaults();
 
     // The search placeholder, the department tree with its lists, and the employee list.
-    m_employee->showSearchPlaceholder();
-    m_employee->LoadDeptTree();
+    m_employee->list().showSearchPlaceholder();
+    m_employee->deptTree().LoadDeptTree();
     m_employee->DeptListClick();
     m_abnormal->M_DeptChange();
     m_report->M_DeptRptChange();
@@ -384,11 +353,11 @@ void FrmMain::FormShow()
     // The terminal list, before the terminal server and the connection test.
     m_clock->LoadTerminalList();
     // The server for terminals in client mode, then every terminal tested and its clock set.
-    m_operations->startServer();
-    m_operations->TestAllTerminals();
+    m_operations->server().startServer();
+    m_operations->connection().TestAllTerminals();
 
-    Flash->setInfo(text(QStringLiteral("Resource"), QStringLiteral("ProcessInfo2"), QStringLiteral("Loading fingerprints ...")));
-    m_enroll->LoadTemplateLibrary(Flash);
+    Flash->setInfo(texts.resourceText("ProcessInfo2", "Loading fingerprints ..."));
+    enrollPanel()->LoadTemplateLibrary(Flash);
     Flash = nullptr;
     splash.reset();
 
@@ -399,15 +368,14 @@ void FrmMain::FormShow()
 void FrmMain::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    if (FBusy || FAutoBusy)
+    if (m_ctx->busy().any())
         return;
-    if (!question(text(QStringLiteral("Resource"), QStringLiteral("ExitSystem"), QStringLiteral("Are you sure to exit?"))))
+    if (!m_ctx->question(m_ctx->texts().resourceText("ExitSystem", "Are you sure to exit?")))
         return;
     Timer2->stop();
     Timer1->stop();
-    delete ClockPopup;
-    ClockPopup = nullptr;
-    m_operations->stopServer();
+    m_operations->clockInPopup().destroy();
+    m_operations->server().stopServer();
     event->accept();
 }
 
@@ -422,13 +390,38 @@ void FrmMain::SelectMainPage(int page)
     }
 }
 
+void FrmMain::openPage(int page)
+{
+    switch (page) {
+    case HomePageIndex:
+        S_HomeClick();
+        break;
+    case EmployeePageIndex:
+        S_EmployeeClick();
+        break;
+    case ClockPageIndex:
+        S_ClockClick();
+        break;
+    case AbnormalPageIndex:
+        S_AbnormalClick();
+        break;
+    case ReportPageIndex:
+        S_ReportClick();
+        break;
+    case SettingPageIndex:
+        S_SettingClick();
+        break;
+    default:
+        break;
+    }
+}
+
 template <typename F>
 void FrmMain::whileDisabled(F&& f)
 {
-    setEnabled(false);
+    const WindowDisabled disabled(this);
     f();
     repaint();
-    setEnabled(true);
 }
 
 void FrmMain::S_HomeClick()
@@ -520,7 +513,7 @@ void FrmMain::FormKeyDown(int qtKey, Qt::KeyboardModifiers)
     FKeyBuffer += virtualKeyChar(qtKey);
     if (FKeyBuffer.contains(kCodeWord)) {
         FKeyBuffer.clear();
-        if (auto* in = findChild<QWidget*>(QStringLiteral("M_In")))
+        if (QPushButton* in = m_report->importButton())
             in->setVisible(true);
     }
 }

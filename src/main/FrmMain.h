@@ -1,43 +1,46 @@
 #pragma once
 
-#include "AppSettings.h"
-#include "AttendanceRules.h"
-#include "DateTimeFormats.h"
-#include "LanguageFile.h"
-#include "MainServices.h"
-#include "Prompts.h"
-#include "dialogs/LoginUser.h"
+#include "Navigation.h"
 
 #include <QPointer>
-#include <QSqlDatabase>
-#include <QImage>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
+class AbnormalPage;
+class ClockPage;
 class Database;
+class EmployeePage;
+class EnrollPanel;
 class FrmFlash;
-class PopUp;
-class QLabel;
+class HelpLinks;
+class HomePage;
+class OperationPanel;
+class PageContext;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
-class HomePage;
-class EmployeePage;
-class ClockPage;
-class AbnormalPage;
 class ReportPage;
 class SettingPage;
-class OperationPanel;
-class EnrollPanel;
+class StatusStrip;
+struct MainServices;
 
-// The main window: six pages behind a navigation bar, the clock timer and the timed download's
-// timer, and the state the pages share.
+// The main window: the navigation bar over six pages, the clock timer and the timed download's
+// timer, and the start-up steps that put the pages together. What the pages share is the
+// context; the window itself holds only navigation, timers and assembly.
 class FrmMain : public QWidget
 {
     Q_OBJECT
 public:
-    enum Page { HomePageIndex = 0, EmployeePageIndex, ClockPageIndex, AbnormalPageIndex, ReportPageIndex, SettingPageIndex };
+    enum Page {
+        HomePageIndex = Navigation::Home,
+        EmployeePageIndex = Navigation::Employee,
+        ClockPageIndex = Navigation::Clock,
+        AbnormalPageIndex = Navigation::Abnormal,
+        ReportPageIndex = Navigation::Report,
+        SettingPageIndex = Navigation::Setting,
+    };
 
     FrmMain(const MainServices& services, Database& database, QWidget* parent = nullptr);
     ~FrmMain() override;
@@ -57,20 +60,7 @@ public:
     bool isPageShown(int page) const { return shownPage() == page; }
     int buttonImage(int page) const;
 
-    // Language text of the current language.
-    QString text(const QString& section, const QString& key, const QString& defaultText) const;
-    // Notice (caption MsgCaption1) and question (caption MsgCaption2) boxes.
-    void notice(const QString& text, Prompts::Icon icon = Prompts::Icon::Question);
-    bool question(const QString& text);
-
-    const MainServices& services() const { return m_services; }
-    Database& database() { return m_database; }
-    QSqlDatabase db() const;
-    QString appDir() const { return m_services.appDir; }
-    const LanguageFile& language() const { return m_lang; }
-    AppSettings& settings() { return m_settings; }
-    const DateTimeFormats& formats() const { return m_formats; }
-
+    PageContext& context() const { return *m_ctx; }
     HomePage* homePage() const { return m_home; }
     EmployeePage* employeePage() const { return m_employee; }
     ClockPage* clockPage() const { return m_clock; }
@@ -78,38 +68,18 @@ public:
     ReportPage* reportPage() const { return m_report; }
     SettingPage* settingPage() const { return m_setting; }
     OperationPanel* operations() const { return m_operations; }
-    EnrollPanel* enrollPanel() const { return m_enroll; }
+    EnrollPanel* enrollPanel() const;
+    HelpLinks& help() const { return *m_help; }
     QWidget* panel(int page) const { return m_panels.at(page); }
 
-    // Re-reads the language-dependent settings and re-applies the texts to this window.
+    // The window's texts again, in the current language (after a language switch).
     void applyLanguage();
 
-    // The rules and the fixed texts every page reads (company, "all", new department, search
-    // placeholder, EnableLog); the rules part is loaded from table BaseSet at the first show.
-    TBasePar SysParams;
-
-    // State read by the pages.
-    bool FBusy = false;          // an interactive long job runs
-    bool FAutoBusy = false;      // the timed download runs
     bool FDbConnected = false;
     bool FLoginOk = false;
-    int FHelpContext = 0;
-    int FCurrentDeptId = -1;
-    QString FKeyBuffer;
-    QString FConnectionString;
-    QString FLanguage;
-    QString FMsgCaption1;
-    QString FMsgCaption2;
-
-    // Desk-scanner enrolment: the 200 x 260 grey preview picture, the finger chosen (-1 none or
-    // cancelled, 1 or 2) and the quality of the last scanner image.
-    QImage FFingerBitmap;
-    int FEnrollFinger = -1;
-    std::uint16_t FScannerQuality = 0;
-
-    LoginUser CurrentUser;           // set by the login window
-    PopUp* ClockPopup = nullptr;     // the clock-in notifier, from the first show
-    FrmFlash* Flash = nullptr;       // the splash window while the first show loads
+    int FHelpContext = 0;  // the help topic of the page shown
+    QString FKeyBuffer;    // keys typed on the report page
+    FrmFlash* Flash = nullptr; // the splash window while the first show loads
 
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
@@ -135,19 +105,17 @@ protected:
 
 private:
     void buildWindow();
-    void copySettingsTexts();
+    void buildPages();
     void setButtonImage(int page, int image);
+    void openPage(int page);
     void FormKeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
     void Timer1Timer();
     // Disables the window for the length of a page refresh.
     template <typename F>
     void whileDisabled(F&& f);
 
-    MainServices m_services;
-    Database& m_database;
-    LanguageFile m_lang;
-    AppSettings m_settings;
-    DateTimeFormats m_formats;
+    std::unique_ptr<PageContext> m_ctx;
+    std::unique_ptr<HelpLinks> m_help;
     bool m_shownOnce = false;
     const QEvent* m_lastKeyEvent = nullptr;
     QPointer<QWidget> m_lastKeyReceiver;
@@ -155,7 +123,9 @@ private:
     std::array<QToolButton*, 6> m_navButtons{};
     std::array<int, 6> m_navImages{};
     std::array<QWidget*, 6> m_panels{};
+    QToolButton* m_testButton = nullptr;
     QStackedWidget* m_stack = nullptr;
+    StatusStrip* m_strip = nullptr;
 
     HomePage* m_home = nullptr;
     EmployeePage* m_employee = nullptr;
@@ -164,5 +134,4 @@ private:
     ReportPage* m_report = nullptr;
     SettingPage* m_setting = nullptr;
     OperationPanel* m_operations = nullptr;
-    EnrollPanel* m_enroll = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Desktop.h"
 #include "FrmMain.h"
+#include "MainServices.h"
 #include "SingleInstance.h"
 #include "WidgetPrompts.h"
 

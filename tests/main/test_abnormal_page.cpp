@@ -2,7 +2,11 @@
 #include "DayPunchModel.h"
 #include "HolidayModel.h"
 #include "LeaveModel.h"
+#include "DepartmentListModel.h"
 #include "MainWindowFixture.h"
+#include "pages/employee/DeptTree.h"
+#include "pages/employee/EmployeeListPanel.h"
+#include "pages/EmployeePage.h"
 #include "pages/AbnormalPage.h"
 #include "widgets/RecordGrid.h"
 
@@ -27,13 +31,16 @@ protected:
         ASSERT_TRUE(create()) << prompts.texts().join(" | ").toStdString();
         show();
         addSalesAndWorks();
-        // The department tree fills this list; here it is filled as the tree would.
         dept = find<QComboBox>("M_Dept");
         user = find<QComboBox>("M_User");
         aType = find<QComboBox>("M_AType");
         ASSERT_TRUE(dept && user && aType);
-        dept->clear();
-        dept->addItems({"Head office", "Sales", "Works", "Gone"});
+        // The shared department list, as the tree reads it, with one entry more whose department
+        // is no longer in the table.
+        window->employeePage()->deptTree().LoadDeptTree();
+        ctx().departments().appendDept({9999, "Gone"});
+        ASSERT_EQ(dept->model(), &ctx().departments());
+        ASSERT_EQ(dept->count(), 4);
         dept->setCurrentIndex(0);
         page()->M_DeptChange();
         window->S_AbnormalClick();
@@ -100,16 +107,16 @@ protected:
 TEST_F(AbnormalPageTest, EmployeeSelectorFollowsTheDepartment)
 {
     EXPECT_EQ(userEntries(), (QStringList{"All", "1      Ann", "2      Bob", "3      Cid", "4      Dan"}));
-    EXPECT_EQ(window->FCurrentDeptId, -1);
+    EXPECT_EQ(ctx().FCurrentDeptId, -1);
 
     chooseDept(2);
     EXPECT_EQ(userEntries(), (QStringList{"All", "3      Cid"}));
     EXPECT_EQ(user->currentIndex(), 0);
-    EXPECT_GT(window->FCurrentDeptId, 0);
+    EXPECT_GT(ctx().FCurrentDeptId, 0);
 
     chooseDept(3); // a name that no department has
     EXPECT_EQ(userEntries(), QStringList{"All"});
-    EXPECT_EQ(window->FCurrentDeptId, 0);
+    EXPECT_EQ(ctx().FCurrentDeptId, 0);
 }
 
 TEST_F(AbnormalPageTest, ComingBackToThePageListsTheEmployeesOfNow)
@@ -119,12 +126,12 @@ TEST_F(AbnormalPageTest, ComingBackToThePageListsTheEmployeesOfNow)
     // Changed on the employee page meanwhile: Eve joins Sales, Ann leaves the company.
     exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES (5, 'Eve', (SELECT Deptid FROM Dept WHERE DeptName = 'Sales'))");
     exec("DELETE FROM Userinfo WHERE Userid = 1");
-    window->FCurrentDeptId = 77; // chosen in the tree since
+    ctx().FCurrentDeptId = 77; // chosen in the tree since
     window->S_HomeClick();
     window->S_AbnormalClick();
     EXPECT_EQ(userEntries(), (QStringList{"All", "2      Bob", "5      Eve"}));
     EXPECT_EQ(user->currentText(), "2      Bob");
-    EXPECT_EQ(window->FCurrentDeptId, 77);
+    EXPECT_EQ(ctx().FCurrentDeptId, 77);
 
     // A punch for all reaches only the employees there are.
     chooseUser(5);
@@ -252,8 +259,8 @@ TEST_F(AbnormalPageTest, PunchTypeSetsItsDefaultTime)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offDuty);
-        window->SysParams.Intime1 = c.onDuty;
-        window->SysParams.OutTime1 = c.offDuty;
+        ctx().SysParams.Intime1 = c.onDuty;
+        ctx().SysParams.OutTime1 = c.offDuty;
         choose(type, 1);
         EXPECT_EQ(time->time(), c.offTime);
         choose(type, 0);
@@ -265,10 +272,10 @@ TEST_F(AbnormalPageTest, FirstShowTakesTheOnDutyTimeWhenTheRulesHaveOne)
 {
     auto* time = find<QTimeEdit>("M_Time");
     time->setTime(QTime(11, 11));
-    window->SysParams.Intime1 = "";
+    ctx().SysParams.Intime1 = "";
     page()->FormShowDefaults();
     EXPECT_EQ(time->time(), QTime(11, 11));
-    window->SysParams.Intime1 = "08:30";
+    ctx().SysParams.Intime1 = "08:30";
     page()->FormShowDefaults();
     EXPECT_EQ(time->time(), QTime(8, 30));
     EXPECT_EQ(find<QDateEdit>("M_Date")->date(), QDate(2024, 3, 5));

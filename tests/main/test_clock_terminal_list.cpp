@@ -1,12 +1,14 @@
 #include "MainWindowFixture.h"
 
-#include "dialogs/FrmNew.h"
+#include "pages/clock/FrmNew.h"
 #include "pages/ClockPage.h"
-#include "pages/clock/TerminalIcons.h"
+#include "TerminalIcons.h"
+#include "TerminalListModel.h"
+#include "Terminals.h"
 #include "TerminalLink.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,8 +29,9 @@ protected:
                  t);
         show();
         page = window->clockPage();
-        list = find<QListWidget>("ListView1");
-        ASSERT_TRUE(page && list);
+        view = find<QListView>("ListView1");
+        list = &ctx().terminals().list();
+        ASSERT_TRUE(page && view && view->model() == list);
         page->execDialog = [this](QDialog& d) {
             auto& dialog = static_cast<FrmNew&>(d);
             dialog.show();
@@ -42,8 +45,8 @@ protected:
     QStringList captions() const
     {
         QStringList c;
-        for (int i = 0; i < list->count(); ++i)
-            c << list->item(i)->text();
+        for (int i = 0; i < list->rowCount(); ++i)
+            c << list->index(i).data().toString();
         return c;
     }
     QStringList storedNumbers()
@@ -57,10 +60,10 @@ protected:
     }
     void tickOnly(std::initializer_list<int> rows)
     {
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setCheckState(Qt::Unchecked);
+        for (int i = 0; i < list->rowCount(); ++i)
+            list->setData(list->index(i), Qt::Unchecked, Qt::CheckStateRole);
         for (int r : rows)
-            list->item(r)->setCheckState(Qt::Checked);
+            list->setData(list->index(r), Qt::Checked, Qt::CheckStateRole);
     }
     // Fills the dialog and presses OK.
     static void fill(FrmNew& d, const char* number, const char* id, const char* name, QRadioButton* mode,
@@ -77,7 +80,9 @@ protected:
     }
 
     ClockPage* page = nullptr;
-    QListWidget* list = nullptr;
+    QListView* view = nullptr;
+    TerminalListModel* list = nullptr; // what the view shows
+    TerminalListModel& terminals() const { return *list; }
     std::function<void(FrmNew&)> drive;
 };
 
@@ -89,25 +94,25 @@ TEST_F(ClockListTest, ListLoadsInNumberTextOrderWithItsNineSubItems)
                               i == 2 ? QVariant(QStringLiteral("10.0.0.2")) : QVariant()};
     start(rows);
 
-    EXPECT_EQ(list->viewMode(), QListView::IconMode);
-    EXPECT_EQ(list->iconSize(), QSize(48, 48));
+    EXPECT_EQ(view->viewMode(), QListView::IconMode);
+    EXPECT_EQ(view->iconSize(), QSize(48, 48));
     EXPECT_EQ(captions(), QStringList({"1[T1]", "10[T10]", "2[T2]", "3[T3]", "4[T4]", "5[T5]", "6[T6]", "7[T7]",
                                        "8[T8]", "9[T9]"}));
-    EXPECT_EQ(page->CountCheckedTerminals(), 10);
-    for (int i = 0; i < list->count(); ++i) {
-        EXPECT_EQ(list->item(i)->checkState(), Qt::Checked);
-        EXPECT_EQ(list->item(i)->icon().cacheKey(), TerminalListIcon(TerminalEntry::OfflineImage).cacheKey());
-        EXPECT_FALSE(list->item(i)->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(terminals().CountCheckedTerminals(), 10);
+    for (int i = 0; i < list->rowCount(); ++i) {
+        EXPECT_EQ(Qt::CheckState(list->index(i).data(Qt::CheckStateRole).toInt()), Qt::Checked);
+        EXPECT_EQ(list->index(i).data(Qt::DecorationRole).value<QIcon>().cacheKey(), TerminalListIcon(TerminalEntry::OfflineImage).cacheKey());
+        EXPECT_FALSE(list->flags(list->index(i)) & Qt::ItemIsEditable);
     }
-    EXPECT_EQ(list->item(2)->data(ClockPage::SubItemsRole).toStringList(),
+    EXPECT_EQ(list->index(2).data(TerminalListModel::SubItemsRole).toStringList(),
               QStringList({"2", "T2", "102", "2", "10.0.0.2", "0", "", "", ""}));
 
-    page->markOnline(2, true);
-    EXPECT_EQ(page->entry(2).subItem(TerminalEntry::siOnline), "1");
-    EXPECT_EQ(list->item(2)->icon().cacheKey(), TerminalListIcon(TerminalEntry::OnlineImage).cacheKey());
+    terminals().markOnline(2, true);
+    EXPECT_EQ(terminals().entry(2).subItem(TerminalEntry::siOnline), "1");
+    EXPECT_EQ(list->index(2).data(Qt::DecorationRole).value<QIcon>().cacheKey(), TerminalListIcon(TerminalEntry::OnlineImage).cacheKey());
 
-    page->LoadCurrentTerminal(2);
-    const TMachineInfo& current = page->link().CurrentTerminal;
+    ctx().terminals().LoadCurrentTerminal(2);
+    const TMachineInfo& current = ctx().terminals().link().CurrentTerminal;
     EXPECT_EQ(current.Number, 2);
     EXPECT_EQ(current.TerminalId, 102);
     EXPECT_EQ(current.Caption, "2[T2]");
@@ -123,13 +128,13 @@ TEST_F(ClockListTest, ListLoadsInNumberTextOrderWithItsNineSubItems)
         d.S_Exit->click();
     };
     page->T_AddClick();
-    EXPECT_EQ(list->count(), 10);
+    EXPECT_EQ(list->rowCount(), 10);
 }
 
 TEST_F(ClockListTest, AddedTerminalIsStoredAndAppendedTickedAndOffline)
 {
     start();
-    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(list->rowCount(), 0);
     drive = [](FrmNew& d) {
         EXPECT_EQ(d.E_ID->text(), "1");
         EXPECT_EQ(d.windowTitle(), "Terminal management");
@@ -140,9 +145,9 @@ TEST_F(ClockListTest, AddedTerminalIsStoredAndAppendedTickedAndOffline)
         fill(d, "1", "0042", "Gate", d.RB2, "10.1.1.9");
     };
     page->T_AddClick();
-    ASSERT_EQ(list->count(), 1);
+    ASSERT_EQ(list->rowCount(), 1);
     EXPECT_TRUE(prompts.boxes.empty());
-    const TerminalEntry e = page->entry(0);
+    const TerminalEntry e = terminals().entry(0);
     EXPECT_EQ(e.caption, "1[Gate]");
     EXPECT_TRUE(e.checked);
     EXPECT_EQ(e.subItems, QStringList({"1", "Gate", "42", "1", "10.1.1.9", "0", "", "", ""}));
@@ -180,7 +185,7 @@ TEST_F(ClockListTest, BadInputKeepsTheDialogOpenWithItsMessage)
         EXPECT_TRUE(stillOpen) << c.message;
         EXPECT_EQ(prompts.texts(), QStringList({QString::fromLatin1(c.message)})) << c.number << "/" << c.id;
     }
-    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(list->rowCount(), 1);
     EXPECT_EQ(storedNumbers(), QStringList({"1"}));
 }
 
@@ -213,8 +218,8 @@ TEST_F(ClockListTest, ModifyKeepsTheNumberTheStateAndTheOldAddress)
     EXPECT_EQ(prompts.texts(), QStringList({"Please select one terminal!"}));
 
     tickOnly({0});
-    page->markOnline(0, true);
-    page->setSubItem(0, TerminalEntry::siModel, QStringLiteral("TS-100"));
+    terminals().markOnline(0, true);
+    terminals().setSubItem(0, TerminalEntry::siModel, QStringLiteral("TS-100"));
     prompts.boxes.clear();
     drive = [](FrmNew& d) {
         EXPECT_TRUE(d.E_ID->isReadOnly());
@@ -230,7 +235,7 @@ TEST_F(ClockListTest, ModifyKeepsTheNumberTheStateAndTheOldAddress)
     };
     page->T_EditClick();
     EXPECT_EQ(prompts.texts(), QStringList({"Repeated Terminal No. or Terminal ID!"}));
-    const TerminalEntry e = page->entry(0);
+    const TerminalEntry e = terminals().entry(0);
     EXPECT_EQ(e.caption, "1[Front gate]");
     EXPECT_EQ(e.subItems, QStringList({"1", "Front gate", "11", "2", "10.0.0.1", "1", "TS-100", "", ""}));
     QSqlQuery q(db());
@@ -260,7 +265,7 @@ TEST_F(ClockListTest, DeleteAsksOnceAndRemovesTheTickedTerminalsFromTableAndList
     EXPECT_TRUE(prompts.boxes[0].isQuestion);
     EXPECT_EQ(prompts.boxes[0].text, "This operation will deal with the selected machine:\r\n1[T1]\r\n3[T3]\r\n5[T5]\r\n"
                                      "Are you sure to continue?");
-    EXPECT_EQ(list->count(), 5);
+    EXPECT_EQ(list->rowCount(), 5);
 
     page->T_DelClick();
     EXPECT_EQ(captions(), QStringList({"2[T2]", "4[T4]"}));
@@ -270,12 +275,12 @@ TEST_F(ClockListTest, DeleteAsksOnceAndRemovesTheTickedTerminalsFromTableAndList
 TEST_F(ClockListTest, FailureReportWritesTheMemoNoticesAndMarksOffline)
 {
     start({{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("Gate"), 0, QVariant()}});
-    page->markOnline(0, true);
-    page->LoadCurrentTerminal(0);
+    terminals().markOnline(0, true);
+    ctx().terminals().LoadCurrentTerminal(0);
     page->reportFailure(0, QStringLiteral("Msg5"), QStringLiteral("Failed to Receive the Terminal Information."));
     EXPECT_EQ(find<QPlainTextEdit>("Memo1")->toPlainText(), "[09:30:00]3[Gate]Failed to Receive the Terminal Information.");
     EXPECT_EQ(prompts.texts(), QStringList({"Failed to Receive the Terminal Information."}));
-    EXPECT_FALSE(page->entry(0).online());
+    EXPECT_FALSE(terminals().entry(0).online());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "AppSettings.h"
 #include "MainWindowFixture.h"
+#include "pages/employee/DeptTree.h"
+#include "pages/employee/EmployeeListPanel.h"
 #include "pages/EmployeePage.h"
 #include "widgets/RecordGrid.h"
 
@@ -85,7 +87,7 @@ TEST_F(DeptTree, LoadsTheCompanyAndTheDepartmentsIntoTreeAndLists)
     EXPECT_EQ(nodes(), QStringList({"Head office", "Sales", "R&D"}));
     expectListsMirrorTree();
     EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
-    EXPECT_EQ(page()->grid()->model()->rowCount(), 2);
+    EXPECT_EQ(page()->list().grid()->model()->rowCount(), 2);
     EXPECT_EQ(find<QLineEdit>("L_ID")->text(), "1");
     EXPECT_FALSE(find<QPushButton>("D_Del")->isEnabled());
     EXPECT_EQ(find<QLineEdit>("E_Name")->text(), "Name");
@@ -102,7 +104,7 @@ TEST_F(DeptTree, AddFillsTheFirstFreeNameAndRenamesWithoutRegardToCase)
     EXPECT_TRUE(find<QPushButton>("D_Del")->isEnabled());
     // A department without employees presets the editor's department to it.
     EXPECT_EQ(find<QComboBox>("L_Dept")->currentIndex(), 3);
-    EXPECT_EQ(page()->grid()->model()->rowCount(), 0);
+    EXPECT_EQ(page()->list().grid()->model()->rowCount(), 0);
 
     struct Case {
         const char* typed;
@@ -127,7 +129,7 @@ TEST_F(DeptTree, AddFillsTheFirstFreeNameAndRenamesWithoutRegardToCase)
     tree->setCurrentItem(tree->topLevelItem(0));
     page()->DeptListClick();
     typeName(tree->topLevelItem(0)->child(0), "Stock");
-    EXPECT_EQ(page()->grid()->model()->index(0, 2).data().toString(), "Stock");
+    EXPECT_EQ(page()->list().grid()->model()->index(0, 2).data().toString(), "Stock");
 }
 
 TEST_F(DeptTree, RenamingTheRootWritesTheCompanySetting)
@@ -138,7 +140,7 @@ TEST_F(DeptTree, RenamingTheRootWritesTheCompanySetting)
     EXPECT_EQ(tree->topLevelItem(0)->text(0), "Acme & Sons");
     expectListsMirrorTree();
     EXPECT_EQ(LoadSettings(appDir.path()).company, "Acme & Sons");
-    EXPECT_EQ(window->SysParams.Company, "Acme & Sons");
+    EXPECT_EQ(ctx().SysParams.Company, "Acme & Sons");
     EXPECT_EQ(deptNames(), QStringList({"Sales"}));
     // The company cannot take a department's name.
     typeName(tree->topLevelItem(0), "sales");
@@ -153,7 +155,7 @@ TEST_F(DeptTree, DeleteAsksAndLeavesTheEmployeesWithoutDepartment)
     QTreeWidgetItem* b = tree->topLevelItem(0)->child(1);
     tree->setCurrentItem(b);
     page()->DeptListClick();
-    EXPECT_EQ(page()->grid()->model()->rowCount(), 2);
+    EXPECT_EQ(page()->list().grid()->model()->rowCount(), 2);
 
     prompts.answers = {false};
     find<QPushButton>("D_Del")->click();
@@ -171,8 +173,8 @@ TEST_F(DeptTree, DeleteAsksAndLeavesTheEmployeesWithoutDepartment)
     EXPECT_EQ(q.value(0).toInt(), 2);
     // The tree chose the next department and lists its employee.
     EXPECT_EQ(tree->currentItem()->text(0), "C");
-    EXPECT_EQ(window->FCurrentDeptId, 3);
-    EXPECT_EQ(page()->grid()->model()->rowCount(), 1);
+    EXPECT_EQ(ctx().FCurrentDeptId, 3);
+    EXPECT_EQ(page()->list().grid()->model()->rowCount(), 1);
 
     // A department without employees; the last one leaves the one above chosen.
     tree->setCurrentItem(tree->topLevelItem(0)->child(0));
@@ -186,8 +188,8 @@ TEST_F(DeptTree, DeleteAsksAndLeavesTheEmployeesWithoutDepartment)
     tree->setCurrentItem(tree->topLevelItem(0));
     page()->DeptListClick();
     EXPECT_FALSE(find<QPushButton>("D_Del")->isEnabled());
-    EXPECT_EQ(window->FCurrentDeptId, -1);
-    EXPECT_EQ(page()->grid()->model()->index(0, 2).data().toString(), "Head office");
+    EXPECT_EQ(ctx().FCurrentDeptId, -1);
+    EXPECT_EQ(page()->list().grid()->model()->index(0, 2).data().toString(), "Head office");
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "MainWindowFixture.h"
+#include "pages/employee/DeptTree.h"
+#include "pages/employee/EmployeeListPanel.h"
 #include "pages/EmployeePage.h"
 #include "widgets/RecordGrid.h"
 
@@ -158,7 +160,7 @@ TEST_F(EmployeeEditor, SaveAddsAndUpdates)
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(0xBE, 0x86, 0x01));
     EXPECT_EQ(row(7), QStringList({"O'Neil & \"Co\"", "42", "NULL", "2", "1", "1"}));
     // Saved into the listed department: the list shows and selects him.
-    auto* grid = page()->grid();
+    auto* grid = page()->list().grid();
     ASSERT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "O'Neil & \"Co\"");
     EXPECT_EQ(grid->selectedRowNumbers(), QList<int>({0}));

@@ -1,4 +1,6 @@
 #include "MainWindowFixture.h"
+#include "pages/employee/DeptTree.h"
+#include "pages/employee/EmployeeListPanel.h"
 #include "pages/EmployeePage.h"
 #include "widgets/RecordGrid.h"
 
@@ -29,7 +31,7 @@ protected:
              "(3, 'Bob 12a', 1, 0), (12, 'ann', 1, 1), (120, 'Cid', 2, 0), (5, 'Dan', -1, 0)");
         show();
         window->S_EmployeeClick();
-        grid = page()->grid();
+        grid = page()->list().grid();
         ASSERT_TRUE(grid);
     }
     EmployeePage* page() { return window->employeePage(); }
@@ -83,7 +85,7 @@ TEST_F(EmployeeList, ListsByDepartmentWithCompanyNameAndAdministratorsInRed)
 
     // Several chosen rows: list buttons yes, single-employee buttons no.
     selectRows({0, 1});
-    page()->DB_UserCellClick();
+    page()->list().DB_UserCellClick();
     EXPECT_TRUE(find<QPushButton>("U_Move")->isEnabled());
     EXPECT_FALSE(find<QPushButton>("U_Save")->isEnabled());
 
@@ -153,7 +155,7 @@ TEST_F(EmployeeList, MoveMenuShowsNamesLiterallyAndMovesTheChosenRows)
 {
     selectRows({0, 2}); // 3 and 12
     find<QPushButton>("U_Move")->click();
-    QMenu* menu = page()->moveMenu();
+    QMenu* menu = page()->list().moveMenu();
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->objectName(), "PopupMenu1");
     const QList<QAction*> items = menu->actions();

@@ -79,7 +79,7 @@ protected:
     QStringList templateFiles() const { return QDir(appDir.path() + "Template").entryList({"*.vtp"}, QDir::Files, QDir::Name); }
     QString prompt(const char* key, const char* defaultText) const
     {
-        return window->text("FrmMain", QLatin1String(key), QString::fromUtf8(defaultText));
+        return ctx().texts().text("FrmMain", QLatin1String(key), QString::fromUtf8(defaultText));
     }
     QString caption2() const { return prompt("L_FP.Caption2", "Failure to obtain the features,\r\n\r\nPress your finger again ..."); }
     QString caption4() const { return prompt("L_FP.Caption4", "Fingerprint repeated,\r\n\r\nPress your finger again ..."); }
@@ -139,10 +139,10 @@ TEST_F(EnrolFlow, BackDuringThePreviewWritesNothing)
     bool checked = false;
     enrol("1", {wait(), wait(), [&] {
                     // Busy with a live picture; the window will not close meanwhile.
-                    EXPECT_TRUE(window->FBusy);
+                    EXPECT_TRUE(ctx().busy().isBusy());
                     EXPECT_FALSE(panel()->P_FP->isHidden());
                     EXPECT_FALSE(panel()->Img_FP->pixmap().isNull());
-                    EXPECT_EQ(window->FScannerQuality, 110);
+                    EXPECT_EQ(panel()->FScannerQuality, 110);
                     EXPECT_EQ(panel()->L_FP->text(), prompt("L_FP.Caption", "Press your finger ...\r\n\r\nClick [Save] After seeing clear picture."));
                     window->close();
                     EXPECT_TRUE(window->isVisible());
@@ -153,8 +153,8 @@ TEST_F(EnrolFlow, BackDuringThePreviewWritesNothing)
     EXPECT_EQ(glass.endCaptures, 1);
     EXPECT_FALSE(link->isOpen());
     EXPECT_TRUE(panel()->P_FP->isHidden());
-    EXPECT_FALSE(window->FBusy);
-    EXPECT_LT(window->FEnrollFinger, 1);
+    EXPECT_FALSE(ctx().busy().isBusy());
+    EXPECT_LT(panel()->FEnrollFinger, 1);
     EXPECT_TRUE(templateFiles().isEmpty());
     EXPECT_EQ(library().count(), 0);
     EXPECT_TRUE(prompts.boxes.empty()) << prompts.texts().join(" | ").toStdString();
@@ -189,7 +189,7 @@ TEST_F(EnrolFlow, StaysBusyUntilTheLinkIsClosed)
     ASSERT_NO_FATAL_FAILURE(start());
     bool checked = false;
     enrol("2", {save(), [&] {
-                    EXPECT_TRUE(window->FBusy);
+                    EXPECT_TRUE(ctx().busy().isBusy());
                     window->close();
                     EXPECT_TRUE(window->isVisible());
                     panel()->F_Back->click();
@@ -197,7 +197,7 @@ TEST_F(EnrolFlow, StaysBusyUntilTheLinkIsClosed)
                 }});
     EXPECT_TRUE(checked);
     EXPECT_TRUE(QFile::exists(templatePath("2", 1)));
-    EXPECT_FALSE(window->FBusy);
+    EXPECT_FALSE(ctx().busy().isBusy());
     EXPECT_FALSE(link->isOpen());
     EXPECT_TRUE(prompts.boxes.empty()) << prompts.texts().join(" | ").toStdString();
 }
@@ -249,7 +249,7 @@ TEST_F(EnrolFlow, FailedPressesReturnToThePreview)
                     [&] {
                         shown = panel()->L_FP->text();
                         EXPECT_FALSE(panel()->P_FP->isHidden());
-                        EXPECT_TRUE(window->FBusy);
+                        EXPECT_TRUE(ctx().busy().isBusy());
                         EXPECT_TRUE(templateFiles().isEmpty());
                         glass.placeFinger(kFingerA);
                     },
@@ -369,11 +369,11 @@ TEST_F(EnrolFlow, NoScannerGivesTheNotice)
     ASSERT_NO_FATAL_FAILURE(start());
     enrol("1", {});
     ASSERT_EQ(prompts.boxes.size(), 1u);
-    EXPECT_EQ(prompts.boxes[0].text, window->text("CommResource", "NoDevice", "Can not connect to the device!"));
-    EXPECT_EQ(prompts.boxes[0].caption, window->FMsgCaption1);
+    EXPECT_EQ(prompts.boxes[0].text, ctx().texts().text("CommResource", "NoDevice", "Can not connect to the device!"));
+    EXPECT_EQ(prompts.boxes[0].caption, ctx().texts().msgCaption1());
     EXPECT_EQ(prompts.boxes[0].icon, Prompts::Icon::Question);
     EXPECT_TRUE(panel()->P_FP->isHidden());
-    EXPECT_FALSE(window->FBusy);
+    EXPECT_FALSE(ctx().busy().isBusy());
     EXPECT_EQ(pauses, 0);
 }
 
@@ -391,10 +391,11 @@ TEST_F(EnrolFlow, NothingOpensWhileTheLinkIsBusyOrWithoutAnId)
         SCOPED_TRACE(c.what);
         drives.opened.clear();
         find<QLineEdit>("L_ID")->setText(c.id);
-        window->FBusy = c.busy;
-        window->FAutoBusy = c.autoBusy;
+        ctx().busy().setBusy(c.busy);
+        ctx().busy().setAutoBusy(c.autoBusy);
         panel()->U_EnrollClick();
-        window->FBusy = window->FAutoBusy = false;
+        ctx().busy().setBusy(false);
+        ctx().busy().setAutoBusy(false);
         EXPECT_TRUE(drives.opened.isEmpty());
         EXPECT_TRUE(panel()->P_FP->isHidden());
         EXPECT_EQ(pauses, 0);
@@ -424,5 +425,5 @@ TEST_F(EnrolFlow, TemplateFileThatCannotBeWrittenEndsWithANotice)
     EXPECT_FALSE(panel()->CB_FP1->isChecked());
     EXPECT_TRUE(panel()->P_FP->isHidden());
     EXPECT_FALSE(link->isOpen());
-    EXPECT_FALSE(window->FBusy);
+    EXPECT_FALSE(ctx().busy().isBusy());
 }

@@ -101,7 +101,7 @@ TEST_F(EnrolLibraryLoad, StopsAtTheCapacityAndStepsTheGauge)
     EXPECT_EQ(owners.size(), TemplateLibrary::kCapacity);
 
     // The gauge counts the entries modulo 100 while the splash says what loads, then shows full.
-    const QString loading = window->text("Resource", "ProcessInfo2", "Loading fingerprints ...");
+    const QString loading = ctx().texts().text("Resource", "ProcessInfo2", "Loading fingerprints ...");
     ASSERT_FALSE(watch.steps.empty());
     int wraps = 0, peak = 0;
     for (std::size_t i = 0; i + 1 < watch.steps.size(); ++i) {

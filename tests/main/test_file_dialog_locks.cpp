@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "ProcessLocks.h"
 #include "pages/ReportPage.h"
+#include "pages/report/ReportOutput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,7 +94,7 @@ TEST_F(FileDialogLocksTest, EveryFileDialogOfTheReportPageKeepsTheDatabaseLocks)
         {"CSV export folder", [this] { page()->M_Out2Click(); }},
         {"PDF of a report preview",
          [this] {
-             page()->runPreview = [](QPrintPreviewDialog& preview) {
+             page()->output().runPreview = [](QPrintPreviewDialog& preview) {
                  preview.show();
                  QApplication::processEvents();
                  if (auto* save = preview.findChild<QAction*>("SavePdf"))

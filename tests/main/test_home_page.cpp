@@ -6,7 +6,11 @@
 #include "dialogs/FrmFlash.h"
 #include "dialogs/FrmLogin.h"
 #include "dialogs/PopUp.h"
+#include "Headcount.h"
 #include "pages/HomePage.h"
+#include "pages/clock/ClockInPopup.h"
+#include "pages/clock/OperationPanel.h"
+#include "shell/HelpLinks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,7 +86,7 @@ TEST_F(HomePageTest, WelcomeLineAndDigitClockFollowTheClockEverySecond)
     show();
     const QString version = label("L_Version");
     EXPECT_EQ(version, "Version " CHRONEX_VERSION_TEXT);
-    EXPECT_EQ(label("L_Welcome"), " Welcome to Velmora " + version + "   " + clock.now().toString(window->formats().dateTimeFmt));
+    EXPECT_EQ(label("L_Welcome"), " Welcome to Velmora " + version + "   " + clock.now().toString(ctx().formats().dateTimeFmt));
     const QString digits = "093058";
     const int places[] = {1, 2, 4, 5, 6, 7};
     for (int i = 0; i < 6; ++i)
@@ -97,7 +101,7 @@ TEST_F(HomePageTest, WelcomeLineAndDigitClockFollowTheClockEverySecond)
     Q_EMIT window->clockTick();
     EXPECT_EQ(digitShown(5).convertToFormat(QImage::Format_ARGB32_Premultiplied), digitFile('1', false));
     EXPECT_EQ(digitShown(6).convertToFormat(QImage::Format_ARGB32_Premultiplied), digitFile('0', true));
-    EXPECT_TRUE(label("L_Welcome").endsWith(clock.now().toString(window->formats().dateTimeFmt)));
+    EXPECT_TRUE(label("L_Welcome").endsWith(clock.now().toString(ctx().formats().dateTimeFmt)));
 
     // A digit whose image is gone leaves its place empty; the others go on.
     ASSERT_TRUE(QFile::remove(appDir.file("png/1.png")));
@@ -183,7 +187,7 @@ TEST_P(EmployeeLimitTest, AboveTheLimitSaysSoAndClosesThreePagesOfTheBar)
     // Below the limit again: the count follows, the buttons stay off until restart.
     exec("DELETE FROM Userinfo WHERE Userid > 4990");
     prompts.boxes.clear();
-    EXPECT_TRUE(home()->CheckEmployeeLimit());
+    EXPECT_TRUE(ctx().headcount().CheckEmployeeLimit());
     EXPECT_EQ(label("L_Total"), "4990");
     EXPECT_TRUE(prompts.boxes.empty());
     EXPECT_FALSE(find<QToolButton>("S_Clock")->isEnabled());
@@ -206,10 +210,10 @@ TEST_F(HomePageTest, TodaysCountTakesEachEmployeeOnceAndOnlyToday)
     EXPECT_EQ(label("L_Passed"), "3");
 
     punch(2, DateText::wallClock(today, QTime(9, 0)));
-    EXPECT_TRUE(home()->CountPassedToday());
+    EXPECT_TRUE(ctx().headcount().CountPassedToday());
     EXPECT_EQ(label("L_Passed"), "4");
     clock.set(DateText::wallClock(today.addDays(1), QTime(7, 0)));
-    EXPECT_TRUE(home()->CountPassedToday());
+    EXPECT_TRUE(ctx().headcount().CountPassedToday());
     EXPECT_EQ(label("L_Passed"), "1");
 }
 
@@ -219,8 +223,8 @@ TEST_F(HomePageTest, CountsThatCannotBeReadAreReportedToTheCaller)
     show();
     exec("DROP TABLE Checkinout");
     exec("DROP TABLE Userinfo");
-    EXPECT_FALSE(home()->CountPassedToday());
-    EXPECT_FALSE(home()->CheckEmployeeLimit());
+    EXPECT_FALSE(ctx().headcount().CountPassedToday());
+    EXPECT_FALSE(ctx().headcount().CheckEmployeeLimit());
     EXPECT_EQ(label("L_Total"), "0");
     EXPECT_EQ(label("L_Passed"), "0");
 }
@@ -240,15 +244,15 @@ TEST_F(HomePageTest, F1OpensTheTopicOfThePageShownInTheHelpFolder)
         EXPECT_EQ(desktop.opened[0], QUrl::fromLocalFile(appDir.file("Chronex_EN/") + topics[page])) << page;
     }
     desktop.opened.clear();
-    EXPECT_TRUE(home()->HandleHelpCommand(1, 6));
-    EXPECT_TRUE(home()->HandleHelpCommand(1, -1));
+    EXPECT_TRUE(window->help().HandleHelpCommand(1, 6));
+    EXPECT_TRUE(window->help().HandleHelpCommand(1, -1));
     EXPECT_TRUE(desktop.opened.isEmpty());
 }
 
 TEST(ShippedHelp, HoldsThePageOfEveryTopic)
 {
     for (int context = 0; context < 6; ++context)
-        EXPECT_TRUE(QFileInfo::exists(QStringLiteral(CHRONEX_APP_DIR "/Chronex_EN/") + HomePage::helpTopic(context))) << context;
+        EXPECT_TRUE(QFileInfo::exists(QStringLiteral(CHRONEX_APP_DIR "/Chronex_EN/") + HelpLinks::helpTopic(context))) << context;
 }
 
 TEST_F(HomePageTest, HelpFolderByLanguageAndNothingWithoutIt)
@@ -262,12 +266,12 @@ TEST_F(HomePageTest, HelpFolderByLanguageAndNothingWithoutIt)
     const Case cases[] = {{"Chinese", "Chronex_CN"}, {"CHINESE", "Chronex_CN"}, {"chinese", "Chronex_CN"},
                           {"English", "Chronex_EN"}, {"Chinese2", "Chronex_EN"}, {"Deutsch", "Chronex_EN"}};
     for (const Case& c : cases) {
-        window->FLanguage = QLatin1String(c.language);
+        ctx().setLanguage(QLatin1String(c.language));
         desktop.opened.clear();
-        home()->HandleHelpCommand(1, 0);
+        window->help().HandleHelpCommand(1, 0);
         EXPECT_TRUE(desktop.opened.isEmpty()) << c.language << ": no help folder, nothing happens";
         ASSERT_TRUE(QDir().mkpath(appDir.file(c.folder)));
-        home()->HandleHelpCommand(1, 0);
+        window->help().HandleHelpCommand(1, 0);
         ASSERT_EQ(desktop.opened.size(), 1) << c.language;
         EXPECT_EQ(desktop.opened[0], QUrl::fromLocalFile(appDir.file(c.folder) + "/new_topic.htm")) << c.language;
         ASSERT_TRUE(QDir(appDir.file(c.folder)).removeRecursively());
@@ -295,8 +299,7 @@ TEST_F(HomePageTest, TheHelpLinkOpensOnlyWebAddresses)
     };
     for (const Case& c : cases) {
         writeLanguage("Links", QStringLiteral("[Resource]\nHelpURL=%1\n").arg(QLatin1String(c.url)));
-        window->FLanguage = "Links";
-        window->applyLanguage();
+        ctx().setLanguage("Links");
         desktop.opened.clear();
         QTest::mouseClick(find<QLabel>("L_Help"), Qt::LeftButton);
         ASSERT_EQ(desktop.opened.size(), c.opened ? 1 : 0) << c.url;
@@ -347,16 +350,16 @@ TEST_F(HomePageTest, ShortcutButtonsShowTheirImageFillingTheIconArea)
 TEST_F(HomePageTest, FirstShowCreatesThePopupAndFreesTheSplash)
 {
     ASSERT_TRUE(create());
-    EXPECT_EQ(window->ClockPopup, nullptr);
+    EXPECT_EQ(window->operations()->clockInPopup().popup(), nullptr);
     show();
-    ASSERT_NE(window->ClockPopup, nullptr);
-    EXPECT_EQ(window->ClockPopup->Width, 148);
+    ASSERT_NE(window->operations()->clockInPopup().popup(), nullptr);
+    EXPECT_EQ(window->operations()->clockInPopup().popup()->Width, 148);
     EXPECT_EQ(window->Flash, nullptr);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<FrmFlash*>(w), nullptr) << "the splash is gone after the first show";
     prompts.answers = {true};
     ASSERT_TRUE(window->close());
-    EXPECT_EQ(window->ClockPopup, nullptr);
+    EXPECT_EQ(window->operations()->clockInPopup().popup(), nullptr);
 }
 
 TEST(Splash, ShowsItsInfoLineAndAGaugeForTheLoads)

@@ -87,10 +87,10 @@ TEST_F(LoginTest, WithoutAdministratorsAnyoneLogsInDirectly)
     EXPECT_TRUE(create());
     EXPECT_TRUE(checked);
     EXPECT_TRUE(window->FLoginOk);
-    EXPECT_TRUE(window->CurrentUser.isEmpty());
+    EXPECT_TRUE(ctx().CurrentUser.isEmpty());
     EXPECT_EQ(setting("Language"), "English");
     EXPECT_EQ(setting("LoginUser"), "");
-    EXPECT_EQ(setting("LoginTime"), clock.now().toString(window->formats().dateTimeFmt));
+    EXPECT_EQ(setting("LoginTime"), clock.now().toString(ctx().formats().dateTimeFmt));
 }
 
 TEST_F(LoginTest, EveryRefusalGivesTheSameMessageAndTheFieldsKeepWhatWasTyped)
@@ -147,8 +147,8 @@ TEST_F(LoginTest, EveryRefusalGivesTheSameMessageAndTheFieldsKeepWhatWasTyped)
     };
     EXPECT_TRUE(create());
     EXPECT_TRUE(checked);
-    EXPECT_EQ(window->CurrentUser.Userid, 7);
-    EXPECT_EQ(window->CurrentUser.Name, "Ann");
+    EXPECT_EQ(ctx().CurrentUser.Userid, 7);
+    EXPECT_EQ(ctx().CurrentUser.Name, "Ann");
     EXPECT_EQ(setting("LoginUser"), "7");
     EXPECT_NE(appDir.read("Chronex.ini").indexOf("LoginTime="), -1);
     EXPECT_EQ(appDir.read("Chronex.ini").indexOf("0123"), -1) << "no password in the settings";
@@ -284,7 +284,7 @@ TEST_F(LoginLanguageTest, SwitchingRetranslatesBothWindowsAndMissingKeysStayEngl
         ASSERT_EQ(in<QLabel>(login, "L_Info")->text(), kRefused);
 
         choose(login, "Deutsch");
-        EXPECT_EQ(window->FLanguage, "Deutsch");
+        EXPECT_EQ(ctx().texts().language(), "Deutsch");
         EXPECT_EQ(in<QLabel>(login, "L_Info")->text(), "Falsch !") << "the message is shown again in the new language";
         EXPECT_EQ(in<QLabel>(login, "Label1")->text(), "Benutzer");
         EXPECT_EQ(in<QLabel>(login, "Label2")->text(), "Password");
@@ -295,16 +295,16 @@ TEST_F(LoginLanguageTest, SwitchingRetranslatesBothWindowsAndMissingKeysStayEngl
         EXPECT_EQ(mainText("S_Employee2"), "Mitarbeiter");
         EXPECT_EQ(mainText("S_Clock2"), "Time Clock");
         EXPECT_EQ(mainText("L_Version"), "Ausgabe " CHRONEX_VERSION_TEXT);
-        EXPECT_EQ(window->FMsgCaption1, "Hinweis");
-        EXPECT_EQ(window->FMsgCaption2, "Please Confirm...");
-        EXPECT_EQ(window->settings().company, "Hauptsitz");
+        EXPECT_EQ(ctx().texts().msgCaption1(), "Hinweis");
+        EXPECT_EQ(ctx().texts().msgCaption2(), "Please Confirm...");
+        EXPECT_EQ(ctx().texts().settings().company, "Hauptsitz");
 
         choose(login, "English");
         EXPECT_EQ(in<QLabel>(login, "Label1")->text(), "Admin ID");
         EXPECT_EQ(in<QLabel>(login, "L_Info")->text(), kRefused);
         EXPECT_EQ(mainText("S_Employee2"), "Employee");
         EXPECT_EQ(mainText("L_Version"), "Version " CHRONEX_VERSION_TEXT);
-        EXPECT_EQ(window->settings().company, "Head office");
+        EXPECT_EQ(ctx().texts().settings().company, "Head office");
         choose(login, "Deutsch");
         EXPECT_EQ(mainText("L_Version"), "Ausgabe " CHRONEX_VERSION_TEXT) << "one version number, however often";
 
@@ -327,7 +327,7 @@ TEST_F(LoginLanguageTest, TheSettingsFilesCompanyWinsAndTheNoAdministratorMessag
         EXPECT_EQ(in<QLabel>(login, "L_Info")->text(), kNoAdmin);
         choose(login, "Deutsch");
         EXPECT_EQ(in<QLabel>(login, "L_Info")->text(), "Kein Verwalter: direkt anmelden !");
-        EXPECT_EQ(window->settings().company, "Acme");
+        EXPECT_EQ(ctx().texts().settings().company, "Acme");
         in<QPushButton>(login, "S_OK")->click();
         checked = true;
     };

@@ -126,10 +126,10 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileBusyAndAsksOtherwise)
 {
     ASSERT_TRUE(create());
     show();
-    window->FBusy = true;
+    ctx().busy().setBusy(true);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(prompts.boxes.empty()); // no question while busy
-    window->FBusy = false;
+    ctx().busy().setBusy(false);
 
     prompts.answers = {false};
     EXPECT_FALSE(window->close());
@@ -206,8 +206,7 @@ TEST_F(MainWindowTest, ALanguageSwitchKeepsTheChoiceOfTranslatedLists)
     ASSERT_GE(type->count(), 2);
     type->setCurrentIndex(1);
     appDir.write("Deutsch.lng", QByteArray("\xEF\xBB\xBF[FrmMain]\nM_AType.Items.Text=Eins\\r\\nZwei\\r\\nDrei\n"));
-    window->FLanguage = "Deutsch";
-    window->applyLanguage();
+    ctx().setLanguage("Deutsch");
     EXPECT_EQ(type->currentIndex(), 1);
     EXPECT_EQ(type->currentText(), "Zwei");
 }

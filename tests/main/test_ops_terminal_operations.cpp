@@ -7,13 +7,18 @@
 #include "TerminalLink.h"
 #include "dialogs/PopUp.h"
 #include "pages/ClockPage.h"
+#include "TerminalListModel.h"
+#include "Terminals.h"
+#include "pages/clock/ClockInPopup.h"
 #include "pages/clock/OperationPanel.h"
+#include "pages/clock/TerminalRun.h"
+#include "pages/clock/TerminalServer.h"
+#include "pages/clock/TimedDownload.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -69,26 +74,26 @@ protected:
 
         page = window->clockPage();
         ops = window->operations();
-        ops->serverPort = 0;
-        ops->serverAddress = QStringLiteral("127.0.0.1");
+        ops->server().serverPort = 0;
+        ops->server().serverAddress = QStringLiteral("127.0.0.1");
         TerminalLinkSettings settings;
         settings.lanPort = portHolder.port();
         settings.connectTimeoutMs = 500;
         settings.readTimeoutMs = 500;
         settings.replyWaitMs = 500;
-        page->link().setSettings(settings);
+        ctx().terminals().link().setSettings(settings);
         show();
-        ASSERT_NE(ops->server(), nullptr);
-        ASSERT_TRUE(ops->server()->isListening());
-        window->ClockPopup->setAutoTick(false);
-        window->ClockPopup->setScreenArea([] {
+        ASSERT_NE(ops->server().server(), nullptr);
+        ASSERT_TRUE(ops->server().server()->isListening());
+        window->operations()->clockInPopup().popup()->setAutoTick(false);
+        window->operations()->clockInPopup().popup()->setScreenArea([] {
             return PopUp::ScreenArea {QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)};
         });
     }
     void TearDown() override
     {
         yardTerminal.disconnect();
-        window->FAutoBusy = false;
+        ctx().busy().setAutoBusy(false);
         window->Timer2->stop();
         MainWindowFixture::TearDown();
         gateTerminal.stop();
@@ -98,16 +103,16 @@ protected:
     QStringList onlineColumn() const
     {
         QStringList out;
-        for (int i = 0; i < page->entryCount(); ++i)
-            out << page->entry(i).subItem(TerminalEntry::siOnline);
+        for (int i = 0; i < terminals().entryCount(); ++i)
+            out << terminals().entry(i).subItem(TerminalEntry::siOnline);
         return out;
     }
     void tickOnly(std::initializer_list<int> rows)
     {
-        for (int i = 0; i < page->entryCount(); ++i)
-            page->ListView1->item(i)->setCheckState(Qt::Unchecked);
+        for (int i = 0; i < terminals().entryCount(); ++i)
+            terminals().setChecked(i, Qt::Unchecked == Qt::Checked);
         for (int r : rows)
-            page->ListView1->item(r)->setCheckState(Qt::Checked);
+            terminals().setChecked(r, Qt::Checked == Qt::Checked);
     }
     int stored()
     {
@@ -124,8 +129,8 @@ protected:
     }
     void connectYard()
     {
-        ASSERT_TRUE(yardTerminal.connectTo(QStringLiteral("127.0.0.1"), ops->server()->port()));
-        QTRY_COMPARE_WITH_TIMEOUT(page->entry(2).online(), true, 3000);
+        ASSERT_TRUE(yardTerminal.connectTo(QStringLiteral("127.0.0.1"), ops->server().server()->port()));
+        QTRY_COMPARE_WITH_TIMEOUT(terminals().entry(2).online(), true, 3000);
     }
 
     TerminalEmulator holder;
@@ -135,13 +140,14 @@ protected:
     TerminalEmulator yard;
     SimLanClientTerminal yardTerminal {yard};
     ClockPage* page = nullptr;
+    TerminalListModel& terminals() const { return ctx().terminals().list(); }
     OperationPanel* ops = nullptr;
 };
 
 TEST_F(OpsTest, StartUpTestsEveryTerminalAndSetsItsClock)
 {
     EXPECT_EQ(onlineColumn(), (QStringList {"1", "0", "0"}));
-    EXPECT_EQ(page->entry(0).subItem(TerminalEntry::siModel), QStringLiteral("TS-210"));
+    EXPECT_EQ(terminals().entry(0).subItem(TerminalEntry::siModel), QStringLiteral("TS-210"));
     EXPECT_EQ(gate.state().clock, QDateTime(QDate(2024, 3, 5), QTime(9, 30), Qt::UTC));
     auto* test = find<QToolButton>("S_Test");
     EXPECT_EQ(test->text(), QStringLiteral("1/3 Connected"));
@@ -149,9 +155,9 @@ TEST_F(OpsTest, StartUpTestsEveryTerminalAndSetsItsClock)
 
     // The client-mode terminal connects: the server's mark reaches the list, hovering shows it.
     connectYard();
-    EXPECT_EQ(page->entry(2).subItem(TerminalEntry::siIpAddress), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(page->entry(2).subItem(TerminalEntry::siConnectTime),
-              clock.now().toString(window->formats().dateTimeFmt));
+    EXPECT_EQ(terminals().entry(2).subItem(TerminalEntry::siIpAddress), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(terminals().entry(2).subItem(TerminalEntry::siConnectTime),
+              clock.now().toString(ctx().formats().dateTimeFmt));
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(test, &enter);
     EXPECT_EQ(test->text(), QStringLiteral("2/3 Connected"));
@@ -181,14 +187,14 @@ TEST_F(OpsTest, DownloadNewRecordsAsksOnceListsProgressAndClearsMarks)
     EXPECT_EQ(stored(), 30);
     EXPECT_EQ(gate.state().counts[5], 0u);
     EXPECT_EQ(onlineColumn().mid(0, 2), (QStringList {"1", "0"}));
-    EXPECT_EQ(page->entry(0).subItem(TerminalEntry::siFirmware), QStringLiteral("V1.20.0418"));
+    EXPECT_EQ(terminals().entry(0).subItem(TerminalEntry::siFirmware), QStringLiteral("V1.20.0418"));
     auto* gauge = find<QProgressBar>("Gauge1");
     EXPECT_EQ(gauge->maximum(), 30);
     EXPECT_EQ(gauge->value(), 30);
     EXPECT_EQ(find<QLabel>("L_Passed")->text(), QStringLiteral("20"));
-    EXPECT_FALSE(window->FBusy);
+    EXPECT_FALSE(ctx().busy().isBusy());
     EXPECT_TRUE(window->isEnabled());
-    EXPECT_FALSE(page->link().isOpen());
+    EXPECT_FALSE(ctx().terminals().link().isOpen());
 }
 
 TEST_F(OpsTest, RepeatedDownloadOfAllRecordsAddsNoDuplicate)
@@ -228,14 +234,14 @@ TEST_F(OpsTest, NothingStartsWhileBusyAndNothingTickedGivesTheNotice)
     EXPECT_EQ(prompts.texts(), QStringList {"Have not select the terminal!"});
 
     tickOnly({0});
-    for (bool* flag : {&window->FBusy, &window->FAutoBusy}) {
-        *flag = true;
+    for (void (BusyState::*set)(bool) : {&BusyState::setBusy, &BusyState::setAutoBusy}) {
+        (ctx().busy().*set)(true);
         for (const char* name : {"T_New", "T_All", "T_Init", "T_Clear", "T_Backup", "T_Restore"})
             find<QPushButton>(name)->click();
         QCloseEvent close;
         QCoreApplication::sendEvent(window.get(), &close);
         EXPECT_FALSE(close.isAccepted());
-        *flag = false;
+        (ctx().busy().*set)(false);
     }
     EXPECT_EQ(prompts.boxes.size(), 1u); // neither a question nor the exit question
 }
@@ -272,20 +278,20 @@ TEST_F(OpsTest, TimedDownloadOnTheHomePageStoresAndShowsSmallBatches)
     tickOnly({});
     // Within a few seconds the timer has fetched them, without a question or a line.
     QTRY_COMPARE_WITH_TIMEOUT(stored(), 2, 8000);
-    QTRY_COMPARE_WITH_TIMEOUT(window->ClockPopup->windows().size(), 2, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->operations()->clockInPopup().popup()->windows().size(), 2, 2000);
     EXPECT_TRUE(prompts.boxes.empty());
     EXPECT_TRUE(memo().isEmpty());
-    EXPECT_EQ(page->CountCheckedTerminals(), 3); // the ticks stay
-    EXPECT_EQ(window->ClockPopup->Text, QStringLiteral("ID\t1001\r\nName\tBob\r\nDept\t%1\r\nTime\t08:01:00")
-                                            .arg(window->settings().company));
+    EXPECT_EQ(terminals().CountCheckedTerminals(), 3); // the ticks stay
+    EXPECT_EQ(window->operations()->clockInPopup().popup()->Text, QStringLiteral("ID\t1001\r\nName\tBob\r\nDept\t%1\r\nTime\t08:01:00")
+                                            .arg(ctx().texts().settings().company));
     QTRY_COMPARE_WITH_TIMEOUT(yard.state().counts[5], 0u, 2000);
 
     // Ann's punch shows her photo and her department.
     yard.updateState([](TerminalState& s) { AddSimRecords(s, punches(1, 20), true); });
     QTRY_COMPARE_WITH_TIMEOUT(stored(), 3, 8000);
-    QTRY_COMPARE_WITH_TIMEOUT(window->ClockPopup->Text, QStringLiteral("ID\t1000\r\nName\tAnn\r\nDept\tSales\r\nTime\t08:20:00"),
+    QTRY_COMPARE_WITH_TIMEOUT(window->operations()->clockInPopup().popup()->Text, QStringLiteral("ID\t1000\r\nName\tAnn\r\nDept\tSales\r\nTime\t08:20:00"),
                               2000);
-    EXPECT_EQ(window->ClockPopup->IconBitmap.size(), QSize(140, 186));
+    EXPECT_EQ(window->operations()->clockInPopup().popup()->IconBitmap.size(), QSize(140, 186));
 
     // Away from the Home page the timer does nothing.
     window->SelectMainPage(FrmMain::ClockPageIndex);
@@ -299,8 +305,8 @@ TEST_F(OpsTest, DialogButtonsOpenTheOneTickedTerminal)
     QStringList opened;
     page->execDialog = [&](QDialog& d) {
         opened << d.metaObject()->className();
-        EXPECT_TRUE(page->link().isOpen());
-        EXPECT_TRUE(window->FBusy);
+        EXPECT_TRUE(ctx().terminals().link().isOpen());
+        EXPECT_TRUE(ctx().busy().isBusy());
         return int(QDialog::Rejected);
     };
     struct Case {
@@ -324,12 +330,12 @@ TEST_F(OpsTest, DialogButtonsOpenTheOneTickedTerminal)
         find<QPushButton>(c.button)->click();
         EXPECT_EQ(opened, *c.dialog ? QStringList {c.dialog} : QStringList {});
         EXPECT_EQ(prompts.texts(), *c.notice ? QStringList {c.notice} : QStringList {});
-        EXPECT_FALSE(page->link().isOpen());
-        EXPECT_FALSE(window->FBusy);
+        EXPECT_FALSE(ctx().terminals().link().isOpen());
+        EXPECT_FALSE(ctx().busy().isBusy());
     }
 
     // A model without network settings: the information dialog opens, the network dialog not.
-    page->setSubItem(0, TerminalEntry::siModel, QString());
+    terminals().setSubItem(0, TerminalEntry::siModel, QString());
     gate.updateState([](TerminalState& s) { s.model = "VT-D80"; });
     prompts.boxes.clear();
     opened.clear();
@@ -343,9 +349,9 @@ TEST_F(OpsTest, DialogButtonsOpenTheOneTickedTerminal)
 TEST_F(OpsTest, TimedDownloadHoldsTheListButtonsAndRestartsItsTimer)
 {
     int served = 0;
-    ops->setRoutine(opReadNewRecords, [&](TerminalLink&, std::uint64_t) {
+    ops->run().setRoutine(opReadNewRecords, [&](TerminalLink&, std::uint64_t) {
         ++served;
-        EXPECT_TRUE(window->FAutoBusy);
+        EXPECT_TRUE(ctx().busy().isAutoBusy());
         EXPECT_FALSE(window->Timer2->isActive());
         for (const char* name : {"T_Add", "T_Edit", "T_Del"})
             EXPECT_FALSE(find<QPushButton>(name)->isEnabled()) << name;
@@ -355,17 +361,17 @@ TEST_F(OpsTest, TimedDownloadHoldsTheListButtonsAndRestartsItsTimer)
             find<QPushButton>(name)->click();
         return true;
     });
-    ops->Timer2Timer();
+    ops->timedDownload().Timer2Timer();
     EXPECT_EQ(served, 1); // only the reachable server-mode terminal opens
     EXPECT_TRUE(prompts.boxes.empty());
-    EXPECT_FALSE(window->FAutoBusy);
+    EXPECT_FALSE(ctx().busy().isAutoBusy());
     EXPECT_TRUE(window->Timer2->isActive());
     for (const char* name : {"T_Add", "T_Edit", "T_Del"})
         EXPECT_TRUE(find<QPushButton>(name)->isEnabled()) << name;
 
     // While a button's operation runs the timer skips its turn.
-    window->FBusy = true;
-    ops->Timer2Timer();
-    window->FBusy = false;
+    ctx().busy().setBusy(true);
+    ops->timedDownload().Timer2Timer();
+    ctx().busy().setBusy(false);
     EXPECT_EQ(served, 1);
 }

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "pages/ReportPage.h"
+#include "pages/report/ReportOutput.h"
 #include "pages/report/ReportPrinter.h"
 
 #include <QAction>
@@ -91,7 +92,7 @@ protected:
 TEST_F(ReportOutputTest, CsvFilesCarryTheGridTitlesAndTheRunsRows)
 {
     QString caption, start;
-    page()->chooseCsvFolder = [&](const QString& c, const QString& s) {
+    page()->output().chooseCsvFolder = [&](const QString& c, const QString& s) {
         caption = c;
         start = s;
         return appDir.path() + "out"; // no "/" at the end
@@ -120,7 +121,7 @@ TEST_F(ReportOutputTest, CsvFilesCarryTheGridTitlesAndTheRunsRows)
     // Cancelled: nothing written, no message.
     prompts.boxes.clear();
     QFile::remove(appDir.file("out/Data1.csv"));
-    page()->chooseCsvFolder = [](const QString&, const QString&) { return QString(); };
+    page()->output().chooseCsvFolder = [](const QString&, const QString&) { return QString(); };
     page()->M_Out2Click();
     EXPECT_FALSE(QFile::exists(appDir.file("out/Data1.csv")));
     EXPECT_TRUE(prompts.boxes.empty());
@@ -129,7 +130,7 @@ TEST_F(ReportOutputTest, CsvFilesCarryTheGridTitlesAndTheRunsRows)
 TEST_F(ReportOutputTest, WorkbookNamedXlsxAskedBeforeReplacingWithTheRunsPeriod)
 {
     QString filter;
-    page()->chooseWorkbookFile = [&](const QString& f) {
+    page()->output().chooseWorkbookFile = [&](const QString& f) {
         filter = f;
         return appDir.path() + "march.xls";
     };
@@ -140,7 +141,7 @@ TEST_F(ReportOutputTest, WorkbookNamedXlsxAskedBeforeReplacingWithTheRunsPeriod)
     EXPECT_EQ(prompts.texts(), QStringList{"The record has been exported to file \" " + file + " \"."});
     const QByteArray sheet2 = unzipMember(file, "xl/worksheets/sheet2.xml");
     // The period is the run's, not what the page shows now.
-    const QString fmt = window->formats().dateFmt;
+    const QString fmt = ctx().formats().dateFmt;
     const QString header = "          " + QDate(2024, 3, 4).toString(fmt) + " to " + QDate(2024, 3, 6).toString(fmt)
                            + "  Employee Daily T&amp;A Report";
     EXPECT_TRUE(sheet2.contains(header.toUtf8())) << sheet2.mid(sheet2.indexOf("<sheetData"), 300).constData();
@@ -172,8 +173,8 @@ TEST_F(ReportOutputTest, PreviewShowsThePagesAndSavesThemAsPdf)
         int shownPages = -1;
         bool sawPdfButton = false;
         const QString pdf = appDir.file(QString::fromLatin1(c.button) + ".pdf");
-        page()->choosePdfFile = [&] { return pdf; };
-        page()->runPreview = [&](QPrintPreviewDialog& dialog) {
+        page()->output().choosePdfFile = [&] { return pdf; };
+        page()->output().runPreview = [&](QPrintPreviewDialog& dialog) {
             dialog.show();
             QApplication::processEvents();
             if (auto* preview = dialog.findChild<QPrintPreviewWidget*>())

@@ -1,5 +1,9 @@
 #include "DateText.h"
+#include "DepartmentListModel.h"
 #include "MainWindowFixture.h"
+#include "pages/employee/DeptTree.h"
+#include "pages/employee/EmployeeListPanel.h"
+#include "pages/EmployeePage.h"
 #include "pages/ReportPage.h"
 #include "pages/report/FitTextButton.h"
 #include "ReportPunchModel.h"
@@ -39,9 +43,12 @@ protected:
         EXPECT_FALSE(dept->currentText().isEmpty());
         EXPECT_EQ(user->count(), 1);
         EXPECT_EQ(user->itemText(0), "All");
-        // The department tree fills this list; here it is filled as the tree would.
-        dept->clear();
-        dept->addItems({"Head office", "Sales", "Works", "Gone"});
+        // The shared department list, as the tree reads it, with one entry more whose department
+        // is no longer in the table.
+        window->employeePage()->deptTree().LoadDeptTree();
+        ctx().departments().appendDept({9999, "Gone"});
+        ASSERT_EQ(dept->model(), &ctx().departments());
+        ASSERT_EQ(dept->count(), 4);
         dept->setCurrentIndex(0);
         page()->M_DeptRptChange();
         window->S_ReportClick();
@@ -140,16 +147,16 @@ TEST_F(ReportPageTest, ButtonCaptionsFitTheirButtons)
 TEST_F(ReportPageTest, EmployeeSelectorFollowsTheDepartment)
 {
     EXPECT_EQ(userEntries(), (QStringList{"All", "1      Ann", "2      Bob", "3      Cid", "4      Dan", "5      Eve      Long"}));
-    EXPECT_EQ(window->FCurrentDeptId, -1);
+    EXPECT_EQ(ctx().FCurrentDeptId, -1);
 
     choose(dept, 1);
     EXPECT_EQ(userEntries(), (QStringList{"All", "1      Ann", "2      Bob"}));
     EXPECT_EQ(user->currentIndex(), 0);
-    EXPECT_GT(window->FCurrentDeptId, 0);
+    EXPECT_GT(ctx().FCurrentDeptId, 0);
 
     choose(dept, 3); // a name that no department has
     EXPECT_EQ(userEntries(), QStringList{"All"});
-    EXPECT_EQ(window->FCurrentDeptId, 0);
+    EXPECT_EQ(ctx().FCurrentDeptId, 0);
 
     // An empty department text disables the run.
     dept->addItem(QString());
@@ -259,10 +266,10 @@ TEST_F(ReportPageTest, ReversedPeriodOrAnotherPageKeepsTheList)
 TEST_F(ReportPageTest, RunFillsTheResultGridsAndEnablesTheOutputs)
 {
     // The run works with the rules in memory (as the first show or the rules page left them).
-    window->SysParams.Intime1 = "09:00";
-    window->SysParams.OutTime1 = "18:00";
-    window->SysParams.Worklong1 = 480;
-    FinishRules(window->SysParams);
+    ctx().SysParams.Intime1 = "09:00";
+    ctx().SysParams.OutTime1 = "18:00";
+    ctx().SysParams.Worklong1 = 480;
+    FinishRules(ctx().SysParams);
     addPunch(1, at(4, 9, 12));
     addPunch(1, at(4, 18), "1");
     addPunch(2, at(5, 9));

@@ -41,8 +41,8 @@ TEST_F(SettingPageTest, AnEmptyRulesTableGetsTheDefaultRowAndThePageShowsIt)
     EXPECT_EQ(stored("WorkDay").toString(), "YYYYYNN");
     for (int day = 1; day <= 7; ++day)
         EXPECT_EQ(find<QCheckBox>(QStringLiteral("CheckBox%1").arg(day).toLatin1().constData())->isChecked(), day <= 5);
-    EXPECT_EQ(window->SysParams.ShiftCount, 0);
-    EXPECT_EQ(window->SysParams.WorkDayLong, 480);
+    EXPECT_EQ(ctx().SysParams.ShiftCount, 0);
+    EXPECT_EQ(ctx().SysParams.WorkDayLong, 480);
 }
 
 TEST_F(SettingPageTest, TheStoredRulesFillThePageAtFirstShow)
@@ -58,7 +58,7 @@ TEST_F(SettingPageTest, TheStoredRulesFillThePageAtFirstShow)
     EXPECT_EQ(field("C_Daylong")->text(), "480"); // 0 is read as 480
     EXPECT_EQ(field("C_Overtime2")->text(), "45");
     EXPECT_TRUE(find<QCheckBox>("CB_Off")->isChecked());
-    EXPECT_EQ(window->SysParams.ShiftCount, 1);
+    EXPECT_EQ(ctx().SysParams.ShiftCount, 1);
 }
 
 TEST_F(SettingPageTest, SaveCompletesEmptyFieldsAndStoresThePage)
@@ -82,14 +82,14 @@ TEST_F(SettingPageTest, SaveCompletesEmptyFieldsAndStoresThePage)
     EXPECT_EQ(field("C_Latetime")->text(), "0");
     EXPECT_EQ(stored("Intime2").toString(), "13:00");
     EXPECT_EQ(stored("IsOT2").toInt(), 1);
-    EXPECT_EQ(window->SysParams.ShiftCount, 2);
-    EXPECT_EQ(window->SysParams.WorkDay, "NNNNNNN");
+    EXPECT_EQ(ctx().SysParams.ShiftCount, 2);
+    EXPECT_EQ(ctx().SysParams.WorkDay, "NNNNNNN");
 
     // "00" is stored as it is but is 480 minutes in memory.
     field("C_Daylong")->setText("00");
     save();
     EXPECT_EQ(stored("WorkDayLong").toInt(), 0);
-    EXPECT_EQ(window->SysParams.WorkDayLong, 480);
+    EXPECT_EQ(ctx().SysParams.WorkDayLong, 480);
 }
 
 TEST_F(SettingPageTest, ANumberFieldThatIsNotANumberStopsTheSave)
@@ -101,7 +101,7 @@ TEST_F(SettingPageTest, ANumberFieldThatIsNotANumberStopsTheSave)
     ASSERT_EQ(prompts.boxes.size(), 1u);
     EXPECT_TRUE(prompts.boxes[0].text.contains("1a"));
     EXPECT_EQ(stored("LateTime").toInt(), before); // the row stays as it was
-    EXPECT_EQ(window->SysParams.LateTime, before);
+    EXPECT_EQ(ctx().SysParams.LateTime, before);
 }
 
 TEST_F(SettingPageTest, BackspaceInATimeFieldClearsTheWholeTimeAndLettersAreDropped)

@@ -1,11 +1,14 @@
 #include "MainWindowFixture.h"
 
+#include "TerminalListModel.h"
+#include "Terminals.h"
+
 #include "SimLan.h"
 #include "TerminalCommands.h"
 #include "TerminalEmulator.h"
 #include "TerminalLink.h"
-#include "dialogs/FrmNetInfo.h"
-#include "dialogs/FrmUnitInfo.h"
+#include "pages/clock/FrmNetInfo.h"
+#include "pages/clock/FrmUnitInfo.h"
 #include "pages/ClockPage.h"
 
 #include <QCheckBox>
@@ -41,15 +44,15 @@ protected:
         TerminalLinkSettings settings;
         settings.lanPort = terminal.port();
         settings.readTimeoutMs = 500;
-        page->link().setSettings(settings);
+        ctx().terminals().link().setSettings(settings);
         show();
         emulator.updateState([](TerminalState& s) { s.requests.clear(); });
-        page->LoadCurrentTerminal(0);
-        ASSERT_TRUE(page->link().OpenTerminal());
+        ctx().terminals().LoadCurrentTerminal(0);
+        ASSERT_TRUE(ctx().terminals().link().OpenTerminal());
     }
     void TearDown() override
     {
-        page->link().CloseTerminal();
+        ctx().terminals().link().CloseTerminal();
         MainWindowFixture::TearDown();
         terminal.stop();
     }
@@ -59,6 +62,7 @@ protected:
     TerminalEmulator emulator;
     SimLanServerTerminal terminal {emulator};
     ClockPage* page = nullptr;
+    TerminalListModel& terminals() const { return ctx().terminals().list(); }
 };
 
 // What the window system does when the user minimises a dialog and brings it back.
@@ -81,12 +85,12 @@ QStringList texts(const std::array<QLineEdit*, 8>& edits)
 
 TEST_F(TerminalDialogTest, InformationIsReadWhenTheDialogOpensAndOnRetrieve)
 {
-    FrmUnitInfo dialog(*window, *page);
+    FrmUnitInfo dialog(ctx(), *page);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Terminal information");
     // New records before records, the firmware cut to eight characters.
     EXPECT_EQ(texts(dialog.edits), QStringList({"300", "120", "3", "4", "6", "5000", "V1.20.04", "SN-0000000000042"}));
-    EXPECT_TRUE(page->entry(0).online());
+    EXPECT_TRUE(terminals().entry(0).online());
     EXPECT_TRUE(prompts.boxes.empty());
     const QByteArray first = emulator.state().requests.value(0);
     EXPECT_EQ(first.toHex(), QByteArray("a5000000053c0000") + first.right(2).toHex()); // counts to ID 5
@@ -99,7 +103,7 @@ TEST_F(TerminalDialogTest, InformationIsReadWhenTheDialogOpensAndOnRetrieve)
 
 TEST_F(TerminalDialogTest, InformationIsNotReadAgainWhenTheDialogComesBackFromMinimised)
 {
-    FrmUnitInfo dialog(*window, *page);
+    FrmUnitInfo dialog(ctx(), *page);
     dialog.show();
     ASSERT_EQ(requests(), 3);
     minimiseAndRestore(dialog);
@@ -111,12 +115,12 @@ TEST_F(TerminalDialogTest, InformationFailuresAreReportedAndMarkTheTerminalOffli
 {
     // Counts fail: nothing else is asked.
     emulator.setPersistentFault(SimFault::NonZeroAck);
-    FrmUnitInfo dialog(*window, *page);
+    FrmUnitInfo dialog(ctx(), *page);
     dialog.show();
     EXPECT_EQ(texts(dialog.edits), QStringList(8, QString()));
     EXPECT_EQ(prompts.texts(), QStringList({kFailed}));
     EXPECT_EQ(memo(), QStringLiteral("[09:30:00]1[Gate]") + kFailed);
-    EXPECT_FALSE(page->entry(0).online());
+    EXPECT_FALSE(terminals().entry(0).online());
     EXPECT_EQ(requests(), 1);
 
     // The device information fails alone: the serial number is still read.
@@ -127,7 +131,7 @@ TEST_F(TerminalDialogTest, InformationFailuresAreReportedAndMarkTheTerminalOffli
     dialog.S_Get->click();
     EXPECT_EQ(texts(dialog.edits), QStringList({"300", "120", "3", "4", "6", "5000", "", "SN-0000000000042"}));
     EXPECT_EQ(prompts.texts(), QStringList({kFailed}));
-    EXPECT_FALSE(page->entry(0).online()); // the last failure marks it offline again
+    EXPECT_FALSE(terminals().entry(0).online()); // the last failure marks it offline again
 }
 
 TEST_F(TerminalDialogTest, FirmwareAndModelAreReadOnceAndKeptInTheEntry)
@@ -137,23 +141,23 @@ TEST_F(TerminalDialogTest, FirmwareAndModelAreReadOnceAndKeptInTheEntry)
         s.model = "TS-900";
     });
     // The start-up connection test has already cached the old model.
-    EXPECT_EQ(page->entry(0).subItem(TerminalEntry::siModel), "TS-100");
-    page->setSubItem(0, TerminalEntry::siModel, QString());
+    EXPECT_EQ(terminals().entry(0).subItem(TerminalEntry::siModel), "TS-100");
+    terminals().setSubItem(0, TerminalEntry::siModel, QString());
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(page->GetFirmwareVersionCached(0, 5));
-        ASSERT_TRUE(page->GetTerminalModelCached(0, 5));
+        ASSERT_TRUE(ctx().terminals().GetFirmwareVersionCached(0, 5));
+        ASSERT_TRUE(ctx().terminals().GetTerminalModelCached(0, 5));
         EXPECT_EQ(requests(), 2) << "round " << round;
     }
-    EXPECT_EQ(page->entry(0).subItem(TerminalEntry::siFirmware), QStringLiteral("V2.05") + QString(5, QChar(0)));
-    EXPECT_EQ(page->entry(0).subItem(TerminalEntry::siModel), "TS-900");
-    EXPECT_TRUE(page->link().CurrentTerminal.WideNames);
-    EXPECT_EQ(page->link().CurrentTerminal.Model, "TS-900");
+    EXPECT_EQ(terminals().entry(0).subItem(TerminalEntry::siFirmware), QStringLiteral("V2.05") + QString(5, QChar(0)));
+    EXPECT_EQ(terminals().entry(0).subItem(TerminalEntry::siModel), "TS-900");
+    EXPECT_TRUE(ctx().terminals().link().CurrentTerminal.WideNames);
+    EXPECT_EQ(ctx().terminals().link().CurrentTerminal.Model, "TS-900");
 
     // A failed first read leaves the cache empty.
-    page->setSubItem(0, TerminalEntry::siFirmware, QString());
+    terminals().setSubItem(0, TerminalEntry::siFirmware, QString());
     emulator.setPersistentFault(SimFault::NonZeroAck);
-    EXPECT_FALSE(page->GetFirmwareVersionCached(0, 5));
-    EXPECT_TRUE(page->entry(0).subItem(TerminalEntry::siFirmware).isEmpty());
+    EXPECT_FALSE(ctx().terminals().GetFirmwareVersionCached(0, 5));
+    EXPECT_TRUE(terminals().entry(0).subItem(TerminalEntry::siFirmware).isEmpty());
 }
 
 class NetDialogTest : public TerminalDialogTest
@@ -162,8 +166,8 @@ protected:
     void SetUp() override
     {
         TerminalDialogTest::SetUp();
-        ASSERT_TRUE(GetNetConfig(page->link(), 5, config, prompts, window->language()));
-        dialog = std::make_unique<FrmNetInfo>(*window, *page, config);
+        ASSERT_TRUE(GetNetConfig(ctx().terminals().link(), 5, config, prompts, ctx().texts().file()));
+        dialog = std::make_unique<FrmNetInfo>(ctx(), *page, config);
         dialog->show();
         before = requests();
     }
@@ -282,10 +286,10 @@ TEST_F(NetDialogTest, TickedValuesAreWrittenStoredAndReadBackUnchanged)
     // IP, mask, MAC with the prefix, gateway, server IP, reserved, port 5010, client mode, reserved.
     EXPECT_EQ(wire().toHex(), QByteArray("0a00004d" "ffffff00" "025a7c102003" "c0a80001" "c0a80002" "00" "1392" "01" "00"));
     EXPECT_EQ(storedIp(), "10.0.0.77");
-    EXPECT_EQ(page->entry(0).subItem(TerminalEntry::siIpAddress), "10.0.0.77");
+    EXPECT_EQ(terminals().entry(0).subItem(TerminalEntry::siIpAddress), "10.0.0.77");
 
     NetConfig readBack;
-    ASSERT_TRUE(GetNetConfig(page->link(), 5, readBack, prompts, window->language()));
+    ASSERT_TRUE(GetNetConfig(ctx().terminals().link(), 5, readBack, prompts, ctx().texts().file()));
     EXPECT_EQ(readBack.toWire(), config.toWire());
 }
 
@@ -311,7 +315,7 @@ TEST_F(NetDialogTest, AFailedWriteKeepsTheDialogOpenAndReports)
     EXPECT_TRUE(dialog->S_OK->isEnabled());
     EXPECT_EQ(prompts.texts(), QStringList({kFailed}));
     EXPECT_EQ(memo(), QStringLiteral("[09:30:00]1[Gate]") + kFailed);
-    EXPECT_FALSE(page->entry(0).online());
+    EXPECT_FALSE(terminals().entry(0).online());
     EXPECT_EQ(storedIp(), "127.0.0.1");
 }
 

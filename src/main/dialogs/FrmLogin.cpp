@@ -4,7 +4,7 @@
 #include "Clock.h"
 #include "Employees.h"
 #include "FormText.h"
-#include "FrmMain.h"
+#include "PageContext.h"
 #include "LanguageFile.h"
 
 #include <QApplication>
@@ -49,7 +49,7 @@ QPixmap logoPixmap()
 
 } // namespace
 
-FrmLogin::FrmLogin(FrmMain& main) : QDialog(nullptr), m_main(main)
+FrmLogin::FrmLogin(PageContext& context) : QDialog(nullptr), m_ctx(context)
 {
     // No parent: the main window's texts are applied to its own controls only.
     setObjectName(QStringLiteral("FrmLogin"));
@@ -151,7 +151,7 @@ void FrmLogin::showEvent(QShowEvent* event)
 
 void FrmLogin::applyTexts()
 {
-    ApplyLanguage(this, m_main.language(), m_main.settings().fontSet);
+    ApplyLanguage(this, m_ctx.texts().file(), m_ctx.texts().settings().fontSet);
     setWindowTitle(QString());
     QFont f = Label5->font();
     f.setPointSize(7);
@@ -165,9 +165,9 @@ void FrmLogin::FormShow()
     {
         const QSignalBlocker block(E_Language);
         E_Language->clear();
-        E_Language->addItems(ListLanguageFiles(m_main.appDir()));
+        E_Language->addItems(ListLanguageFiles(m_ctx.appDir()));
         // An exact, case-sensitive match only; otherwise nothing is selected.
-        E_Language->setCurrentIndex(E_Language->findText(m_main.FLanguage, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        E_Language->setCurrentIndex(E_Language->findText(m_ctx.texts().language(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     }
 
     if (!readAdministrators()) {
@@ -196,7 +196,7 @@ bool FrmLogin::readAdministrators()
 {
     m_adminList.clear();
     QList<EmployeeRecord> admins;
-    if (!Employees(m_main.db(), m_main.appDir()).administrators(&admins))
+    if (!Employees(m_ctx.db(), m_ctx.appDir()).administrators(&admins))
         return false;
     for (const EmployeeRecord& a : admins)
         m_adminList.insert(int(a.userid), Administrator{a.pwd, a.name});
@@ -207,7 +207,7 @@ void FrmLogin::showMessage(const Message* message)
 {
     m_message = message;
     if (message)
-        L_Info->setText(m_main.text(kSection, QLatin1String(message->key), QLatin1String(message->text)));
+        L_Info->setText(m_ctx.texts().text(kSection, QLatin1String(message->key), QLatin1String(message->text)));
     else
         L_Info->clear();
 }
@@ -236,7 +236,7 @@ void FrmLogin::S_OKClick()
         refuse();
         return;
     }
-    m_main.CurrentUser = LoginUser{id, admin->name};
+    m_ctx.CurrentUser = LoginUser{id, admin->name};
     acceptLogin(idText);
 }
 
@@ -249,16 +249,15 @@ void FrmLogin::refuse()
 
 void FrmLogin::acceptLogin(const QString& idTyped)
 {
-    const QString appDir = m_main.appDir();
+    const QString appDir = m_ctx.appDir();
     // The three keys are a record of the last login; the program never reads them back, so a
     // settings file that cannot be written does not stop the login.
-    WriteSetting(appDir, QStringLiteral("Language"), m_main.FLanguage);
+    WriteSetting(appDir, QStringLiteral("Language"), m_ctx.texts().language());
     WriteSetting(appDir, QStringLiteral("LoginUser"), idTyped);
-    WriteSetting(appDir, QStringLiteral("LoginTime"),
-                 m_main.services().clock->now().toString(m_main.formats().dateTimeFmt));
+    WriteSetting(appDir, QStringLiteral("LoginTime"), m_ctx.clock().now().toString(m_ctx.formats().dateTimeFmt));
     E_PWD->clear();
     m_adminList.clear();
-    m_main.FLoginOk = true;
+    m_loginOk = true;
     accept();
 }
 
@@ -271,20 +270,11 @@ void FrmLogin::E_LanguageChange(int index)
 {
     if (index < 0)
         return;
-    m_main.FLanguage = E_Language->itemText(index);
-    // Font, message captions, System texts and the main window's texts; the company name
-    // follows the same rule as at start-up (the settings file first).
-    m_main.applyLanguage();
+    // Font, message captions, System texts and the main window's texts (the window follows
+    // the context's languageChanged); the company name follows the same rule as at start-up
+    // (the settings file first).
+    m_ctx.setLanguage(E_Language->itemText(index));
     applyTexts();
-    qApp->setApplicationName(m_main.windowTitle());
-
-    if (auto* version = m_main.findChild<QLabel*>(QStringLiteral("L_Version"))) {
-        QString builtIn = BuiltInText(version);
-        if (builtIn.isEmpty())
-            builtIn = QStringLiteral("Version");
-        version->setText(m_main.text(QStringLiteral("FrmMain"), QStringLiteral("L_Version.Caption"), builtIn) + u' '
-                         + QStringLiteral(CHRONEX_VERSION_TEXT));
-    }
     if (m_message)
         showMessage(m_message);
 }

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QHash>
 
-class FrmMain;
+class PageContext;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -11,13 +11,16 @@ class QPushButton;
 
 // The login window shown before the main window: an administrator logs in with ID and password
 // (anyone, when no employee is an administrator), and the language of the whole program can be
-// switched here. A successful login sets the main window's FLoginOk and CurrentUser and writes
+// switched here. A successful login sets loginOk() and the context's CurrentUser and writes
 // Language, LoginUser and LoginTime to the settings file; any other close leaves both alone.
 class FrmLogin : public QDialog
 {
     Q_OBJECT
 public:
-    explicit FrmLogin(FrmMain& main);
+    explicit FrmLogin(PageContext& context);
+
+    // True after a successful login (FLoginOk).
+    bool loginOk() const { return m_loginOk; }
 
     // How the administrators were found when the window was shown.
     enum class Admins { NotRead, None, Present, ReadFailed };
@@ -50,7 +53,8 @@ private:
     void refuse();
     void acceptLogin(const QString& idTyped);
 
-    FrmMain& m_main;
+    PageContext& m_ctx;
+    bool m_loginOk = false;
     Admins m_admins = Admins::NotRead;
     QHash<int, Administrator> m_adminList;
     const Message* m_message = nullptr;

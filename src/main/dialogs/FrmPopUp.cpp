@@ -1,7 +1,7 @@
 #include "FrmPopUp.h"
 
 #include "MouseLabel.h"
-#include "PopUp.h"
+#include "PopupSettings.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -20,12 +20,13 @@ constexpr int kTextRightGap = 8;
 
 } // namespace
 
-FrmPopUp::FrmPopUp(PopUp& owner, const Popup::Slot& slot)
+FrmPopUp::FrmPopUp(Owner owner, const PopupSettings& settings, const Popup::Slot& slot)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      m_owner(&owner), m_slot(slot),
-      m_motion(slot.edge, slot.rect, owner.ScrollSpeed, owner.Options.testFlag(PopUp::AllowScroll)), m_url(owner.URL),
-      m_text(owner.Text), m_font(owner.Font), m_fontColor(owner.FontColor), m_hoverFont(owner.HoverFont),
-      m_hoverColor(owner.HoverFontColor), m_allowHyperlink(owner.Options.testFlag(PopUp::AllowHyperlink))
+      m_owner(std::move(owner)), m_slot(slot),
+      m_motion(slot.edge, slot.rect, settings.ScrollSpeed, settings.Options.testFlag(PopupSettings::AllowScroll)),
+      m_url(settings.URL), m_text(settings.Text), m_font(settings.Font), m_fontColor(settings.FontColor),
+      m_hoverFont(settings.HoverFont), m_hoverColor(settings.HoverFontColor),
+      m_allowHyperlink(settings.Options.testFlag(PopupSettings::AllowHyperlink))
 {
     setObjectName(QStringLiteral("frmPopUp"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -41,9 +42,9 @@ FrmPopUp::FrmPopUp(PopUp& owner, const Popup::Slot& slot)
     imgGradient = new QLabel(pnlBorder);
     imgGradient->setObjectName(QStringLiteral("imgGradient"));
     imgGradient->setGeometry(QRect(QPoint(0, 0), full));
-    const QImage background = owner.BackgroundImage.isNull()
-                                  ? Popup::gradientImage(full, owner.GradientColor1, owner.GradientColor2, owner.GradientOrientation)
-                                  : Popup::pictureBackground(full, owner.BackgroundImage, owner.BackgroundDrawMethod);
+    const QImage background = settings.BackgroundImage.isNull()
+                                  ? Popup::gradientImage(full, settings.GradientColor1, settings.GradientColor2, settings.GradientOrientation)
+                                  : Popup::pictureBackground(full, settings.BackgroundImage, settings.BackgroundDrawMethod);
     imgGradient->setPixmap(QPixmap::fromImage(background));
 
     imgIcon = new QLabel(pnlBorder);
@@ -68,23 +69,23 @@ FrmPopUp::FrmPopUp(PopUp& owner, const Popup::Slot& slot)
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setAttribute(Qt::WA_TranslucentBackground);
     lblTitle->setTextFormat(Qt::PlainText);
-    lblTitle->setFont(owner.TitleFont);
+    lblTitle->setFont(settings.TitleFont);
     QPalette tp = lblTitle->palette();
-    tp.setColor(QPalette::WindowText, owner.TitleFontColor);
+    tp.setColor(QPalette::WindowText, settings.TitleFontColor);
     lblTitle->setPalette(tp);
-    lblTitle->setText(owner.Title);
+    lblTitle->setText(settings.Title);
     lblTitle->adjustSize();
-    lblTitle->move(owner.IconBitmap.isNull() ? 8 : 48, 8);
+    lblTitle->move(settings.IconBitmap.isNull() ? 8 : 48, 8);
 
-    if (!owner.IconBitmap.isNull())
-        imgPhoto->setPixmap(QPixmap::fromImage(owner.IconBitmap));
+    if (!settings.IconBitmap.isNull())
+        imgPhoto->setPixmap(QPixmap::fromImage(settings.IconBitmap));
 
     lblText = new MouseLabel(pnlBorder);
     lblText->setObjectName(QStringLiteral("lblText"));
     lblText->setTextFormat(Qt::PlainText);
     lblText->setWordWrap(true);
-    lblText->setAlignment(owner.TextAlignment | Qt::AlignVCenter);
-    lblText->setCursor(owner.TextCursor);
+    lblText->setAlignment(settings.TextAlignment | Qt::AlignVCenter);
+    lblText->setCursor(settings.TextCursor);
     lblText->setText(m_text);
     layoutText(m_font, m_fontColor);
     connect(lblText, &MouseLabel::mouseEntered, this, [this] {
@@ -104,13 +105,13 @@ FrmPopUp::FrmPopUp(PopUp& owner, const Popup::Slot& slot)
     tmrScroll = new QTimer(this);
     tmrScroll->setObjectName(QStringLiteral("tmrScroll"));
     tmrScroll->setInterval(Popup::Motion::kStepMs);
-    connect(tmrScroll, &QTimer::timeout, this, &FrmPopUp::tick);
+    connect(tmrScroll, &QTimer::timeout, this, &FrmPopUp::step);
 }
 
 FrmPopUp::~FrmPopUp()
 {
-    if (!m_released && m_owner)
-        m_owner->windowClosed(this);
+    if (!m_released && m_owner.owner)
+        m_owner.closed(this);
 }
 
 void FrmPopUp::layoutText(const QFont& font, const QColor& color)
@@ -129,7 +130,7 @@ void FrmPopUp::showPopup()
     applyMotion();
     show();
     raise();
-    if (!m_owner || m_owner->autoTick())
+    if (!m_owner.owner || m_owner.movesByItself())
         tmrScroll->start();
 }
 
@@ -139,7 +140,7 @@ void FrmPopUp::applyMotion()
     pnlBorder->move(m_motion.contentOffset());
 }
 
-void FrmPopUp::tick()
+void FrmPopUp::step()
 {
     if (m_motion.isClosed())
         return;
@@ -158,8 +159,8 @@ void FrmPopUp::closeEvent(QCloseEvent* event)
     tmrScroll->stop();
     if (!m_released) {
         m_released = true;
-        if (m_owner)
-            m_owner->windowClosed(this);
+        if (m_owner.owner)
+            m_owner.closed(this);
     }
     // Destroyed later: a click handler that closes the window returns into it first.
     deleteLater();
@@ -176,15 +177,14 @@ bool FrmPopUp::eventFilter(QObject* watched, QEvent* event)
 
 void FrmPopUp::clickedAt(QObject* watched, Qt::MouseButton button)
 {
-    QPointer<PopUp> owner = m_owner;
     if (watched == lblText && button == Qt::LeftButton) {
-        if (owner && m_allowHyperlink)
-            Q_EMIT owner->urlClicked(this, m_url);
-        else if (owner)
-            Q_EMIT owner->clicked(this);
+        if (m_owner.owner && m_allowHyperlink)
+            m_owner.urlClicked(this, m_url);
+        else if (m_owner.owner)
+            m_owner.clicked(this);
     } else if (watched != lblText || button == Qt::RightButton) {
-        if (owner)
-            Q_EMIT owner->clicked(this);
+        if (m_owner.owner)
+            m_owner.clicked(this);
     } else {
         return; // the middle button on the text does nothing
     }

@@ -46,7 +46,13 @@ bool PopUp::ShowPopUp()
     const std::optional<Popup::Slot> slot = m_stack.reserve(edge, area.available, request);
     if (!slot)
         return false;
-    auto* window = new FrmPopUp(*this, *slot);
+    FrmPopUp::Owner owner;
+    owner.owner = this;
+    owner.movesByItself = [this] { return m_autoTick; };
+    owner.closed = [this](FrmPopUp* w) { windowClosed(w); };
+    owner.clicked = [this](FrmPopUp* w) { Q_EMIT clicked(w); };
+    owner.urlClicked = [this](FrmPopUp* w, const QString& url) { Q_EMIT urlClicked(w, url); };
+    auto* window = new FrmPopUp(std::move(owner), *this, *slot);
     m_windows.append(window);
     window->showPopup();
     return true;
@@ -57,7 +63,7 @@ void PopUp::tick()
     const QList<QPointer<FrmPopUp>> windows = m_windows;
     for (const QPointer<FrmPopUp>& w : windows)
         if (w)
-            w->tick();
+            w->step();
 }
 
 QList<FrmPopUp*> PopUp::windows() const

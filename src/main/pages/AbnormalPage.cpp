@@ -1,34 +1,30 @@
 #include "AbnormalPage.h"
 
 #include "Clock.h"
-#include "DayPunchModel.h"
 #include "EmployeeChoices.h"
-#include "FrmMain.h"
-#include "HandTime.h"
-#include "HolidayModel.h"
-#include "LeaveModel.h"
-#include "SafeFormat.h"
-#include "abnormal/AbnormalControls.h"
-#include "pages/EmployeePage.h"
+#include "EmployeeListModel.h"
+#include "PageContext.h"
+#include "abnormal/EmployeeChoice.h"
+#include "abnormal/HolidayPanel.h"
+#include "abnormal/LeavePanel.h"
+#include "abnormal/RecordsPanel.h"
+#include "widgets/Controls.h"
+#include "widgets/DeptSelector.h"
 
 #include <QStackedWidget>
-#include <QTimeEdit>
 
-using namespace AbnormalControls;
+using namespace Controls;
 
 namespace {
 
-enum PanelIndex { RecordsPanel = 0, LeavePanel = 1, HolidayPanel = 2 };
+enum PanelIndex { RecordsIndex = 0, LeaveIndex = 1, HolidayIndex = 2 };
 
 } // namespace
 
-AbnormalPage::AbnormalPage(FrmMain& main, QWidget* panel) : QObject(panel), m_main(main), m_panel(panel)
+AbnormalPage::AbnormalPage(PageContext& context, QWidget* panel) : QObject(panel), m_ctx(context), m_panel(panel)
 {
-    m_dayModel = new DayPunchModel(this);
-    m_leaveModel = new LeaveModel(this);
-    m_holidayModel = new HolidayModel(this);
-
     buildSelectors();
+    m_choice = std::make_unique<EmployeeChoice>(context, m_dept, m_user);
     m_panels = new QStackedWidget(m_panel);
     m_panels->setObjectName(QStringLiteral("AbnormalPanels"));
     m_panels->setGeometry(0, 40, 904, 448);
@@ -38,17 +34,46 @@ AbnormalPage::AbnormalPage(FrmMain& main, QWidget* panel) : QObject(panel), m_ma
         p->setObjectName(QLatin1String(name));
         m_panels->addWidget(p);
     }
-    buildRecordsPanel(m_panels->widget(RecordsPanel));
-    buildLeavePanel(m_panels->widget(LeavePanel));
-    buildHolidayPanel(m_panels->widget(HolidayPanel));
+    m_records = new RecordsPanel(context, *m_choice, m_panels->widget(RecordsIndex));
+    m_leave = new LeavePanel(context, *m_choice, m_panels->widget(LeaveIndex));
+    m_holidays = new HolidayPanel(context, m_panels->widget(HolidayIndex));
+    // The day's records list shares the holiday date's handler; it stays hidden behind that panel.
+    connect(m_holidays, &HolidayPanel::dateChanged, m_records, &RecordsPanel::M_DateChange);
+}
+
+AbnormalPage::~AbnormalPage() = default;
+
+DayPunchModel* AbnormalPage::dayRecords() const
+{
+    return m_records->model();
+}
+
+LeaveModel* AbnormalPage::leaveRecords() const
+{
+    return m_leave->model();
+}
+
+HolidayModel* AbnormalPage::holidays() const
+{
+    return m_holidays->model();
+}
+
+void AbnormalPage::OpenDayRecords()
+{
+    m_records->OpenDayRecords();
+}
+
+void AbnormalPage::OpenLeaveRecords()
+{
+    m_leave->OpenLeaveRecords();
 }
 
 void AbnormalPage::buildSelectors()
 {
     label(m_panel, "L_DeptTitle", "Department", QRect(10, 10, 84, 22));
     m_dept = combo(m_panel, "M_Dept", {}, QRect(96, 8, 170, 24));
-    // Filled with the department tree's names, never with language items.
-    m_dept->setProperty("chronexDataItems", true);
+    // The department tree's names, never language items.
+    BindDeptSelector(m_dept, &m_ctx.departments());
     label(m_panel, "L_UserTitle", "Employee", QRect(284, 10, 70, 22));
     m_user = combo(m_panel, "M_User", {}, QRect(356, 8, 220, 24));
     m_user->setProperty("chronexDataItems", true);
@@ -65,8 +90,7 @@ void AbnormalPage::buildSelectors()
 
 void AbnormalPage::pageSelected()
 {
-    if (EmployeePage* employees = m_main.employeePage())
-        employees->ResetEmployeeQuery();
+    m_ctx.employees().close();
     // Employees may have been added, moved or deleted on the employee page since the department
     // was chosen: an entry for all must not reach a deleted employee. The choice stays.
     const int chosen = m_user->currentIndex() > 0 ? EmployeeChoices::entryUserId(m_user->currentText()) : 0;
@@ -84,32 +108,23 @@ void AbnormalPage::pageSelected()
 
 void AbnormalPage::FormShowDefaults()
 {
-    const QDate today = m_main.services().clock ? m_main.services().clock->today() : QDate::currentDate();
-    for (QDateEdit* d : {m_date, m_leaveBDate, m_leaveTDate, m_holidayDate})
-        d->setDisplayFormat(m_main.formats().dateFmt.isEmpty() ? QStringLiteral("yyyy-MM-dd") : m_main.formats().dateFmt);
-
-    m_aType->setCurrentIndex(RecordsPanel);
-    m_panels->setCurrentIndex(RecordsPanel);
+    const QDate today = m_ctx.clock().today();
+    m_aType->setCurrentIndex(RecordsIndex);
+    m_panels->setCurrentIndex(RecordsIndex);
     m_dept->setEnabled(true);
     m_user->setEnabled(true);
-    m_date->setDate(today);
-    if (const QTime onDuty = HandTime::parse(ruleOnDutyTime()); onDuty.isValid())
-        m_time->setTime(onDuty);
-    m_type->setCurrentIndex(0);
-    m_leaveBDate->setDate(today);
-    m_leaveTDate->setDate(today);
-    m_leaveType->setCurrentIndex(0);
-    m_holidayDate->setDate(today);
-    OpenHolidays();
+    m_records->showDefaults(today);
+    m_leave->showDefaults(today);
+    m_holidays->showDefaults(today);
 }
 
 void AbnormalPage::reopenByPanel()
 {
     switch (m_aType->currentIndex()) {
-    case RecordsPanel:
+    case RecordsIndex:
         OpenDayRecords();
         break;
-    case LeavePanel:
+    case LeaveIndex:
         OpenLeaveRecords();
         break;
     default:
@@ -120,19 +135,19 @@ void AbnormalPage::reopenByPanel()
 int AbnormalPage::deptIdOfChoice() const
 {
     // A name that no department has gives 0.
-    return m_dept->currentIndex() > 0 ? EmployeeChoices::deptIdByName(m_main.db(), m_dept->currentText()) : -1;
+    return m_dept->currentIndex() > 0 ? EmployeeChoices::deptIdByName(m_ctx.db(), m_dept->currentText()) : -1;
 }
 
 void AbnormalPage::fillEmployeeEntries(int deptId)
 {
     const QSignalBlocker block(m_user);
     m_user->clear();
-    m_user->addItem(m_main.SysParams.AllText.isEmpty() ? QStringLiteral("All") : m_main.SysParams.AllText);
+    m_user->addItem(m_ctx.SysParams.AllText.isEmpty() ? QStringLiteral("All") : m_ctx.SysParams.AllText);
     QList<EmployeeChoices::Employee> employees;
     if (deptId == -1)
-        employees = EmployeeChoices::allEmployees(m_main.db());
+        employees = EmployeeChoices::allEmployees(m_ctx.db());
     else if (deptId != 0) // a name that no department has lists nobody
-        employees = EmployeeChoices::employeesOfDept(m_main.db(), deptId);
+        employees = EmployeeChoices::employeesOfDept(m_ctx.db(), deptId);
     for (const EmployeeChoices::Employee& e : employees)
         m_user->addItem(EmployeeChoices::entryText(e.userId, e.name));
     m_user->setCurrentIndex(0);
@@ -141,7 +156,7 @@ void AbnormalPage::fillEmployeeEntries(int deptId)
 void AbnormalPage::M_DeptChange()
 {
     const int deptId = deptIdOfChoice();
-    m_main.FCurrentDeptId = deptId;
+    m_ctx.FCurrentDeptId = deptId;
     fillEmployeeEntries(deptId);
     reopenByPanel();
 }
@@ -154,9 +169,9 @@ void AbnormalPage::M_UserClick()
 void AbnormalPage::M_ATypeChange()
 {
     const int position = m_aType->currentIndex();
-    if (position < RecordsPanel || position > HolidayPanel)
+    if (position < RecordsIndex || position > HolidayIndex)
         return;
-    const bool selectors = position != HolidayPanel;
+    const bool selectors = position != HolidayIndex;
     m_dept->setEnabled(selectors);
     m_user->setEnabled(selectors);
     if (!selectors) {
@@ -165,43 +180,4 @@ void AbnormalPage::M_ATypeChange()
     }
     m_panels->setCurrentIndex(position);
     reopenByPanel();
-}
-
-EmployeeFilter AbnormalPage::currentFilter() const
-{
-    return EmployeeFilter::fromSelectors(m_user->currentIndex(), m_user->currentText(), m_dept->currentIndex(),
-                                         m_dept->currentText());
-}
-
-QList<int> AbnormalPage::listedEmployees() const
-{
-    QList<int> ids;
-    for (int i = 1; i < m_user->count(); ++i)
-        ids << EmployeeChoices::entryUserId(m_user->itemText(i));
-    return ids;
-}
-
-bool AbnormalPage::confirmAllEmployees()
-{
-    const QString pattern = resourceText("AbnormalInfo", "You have selected all the employees in \"%s\",\r\nAre you sure to continue?");
-    return m_main.question(SafeFormat(pattern, {m_dept->currentText()}));
-}
-
-QString AbnormalPage::resourceText(const char* key, const char* defaultText) const
-{
-    return m_main.text(QStringLiteral("Resource"), QLatin1String(key), QString::fromUtf8(defaultText));
-}
-
-void AbnormalPage::refreshTexts()
-{
-    RecordTexts texts;
-    texts.language = m_main.language();
-    texts.company = m_main.SysParams.Company;
-    if (!m_main.formats().dateFmt.isEmpty()) {
-        texts.dateFormat = m_main.formats().dateFmt;
-        texts.dateTimeFormat = m_main.formats().dateTimeFmt;
-    }
-    m_dayModel->setTexts(texts);
-    m_leaveModel->setTexts(texts);
-    m_holidayModel->setTexts(texts);
 }

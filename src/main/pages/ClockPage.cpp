@@ -2,42 +2,31 @@
 
 #include "Clock.h"
 #include "CommLog.h"
-#include "FrmMain.h"
+#include "PageContext.h"
 #include "ProgressLine.h"
 #include "SafeFormat.h"
-#include "SgIoDevice.h"
 #include "TerminalForm.h"
 #include "TerminalLink.h"
-#include "TerminalOperations.h"
+#include "TerminalListModel.h"
 #include "TerminalRegistry.h"
-#include "dialogs/FrmNew.h"
-#include "clock/TerminalIcons.h"
+#include "Terminals.h"
+#include "clock/FrmNew.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGroupBox>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWidget>
 
-namespace {
-
-const QString kCommResource = QStringLiteral("CommResource");
-
-} // namespace
-
-ClockPage::ClockPage(FrmMain& main, QWidget* panel)
-    : QObject(panel), m_main(main), m_panel(panel), m_drives(std::make_unique<SgIoDriveProvider>())
+ClockPage::ClockPage(PageContext& context, QWidget* panel)
+    : QObject(panel), m_ctx(context), m_panel(panel), m_list(context.terminals().list())
 {
     execDialog = [](QDialog& d) { return d.exec(); };
-    m_log = std::make_unique<CommLog>(m_main.appDir(), *m_main.services().clock);
-    setPeerServer(nullptr);
     buildControls();
 }
-
-ClockPage::~ClockPage() = default;
 
 void ClockPage::buildControls()
 {
@@ -45,7 +34,7 @@ void ClockPage::buildControls()
     listGroup->setObjectName(QStringLiteral("GB_TerminalList"));
     listGroup->setGeometry(8, 4, 440, 300);
 
-    ListView1 = new QListWidget(listGroup);
+    ListView1 = new QListView(listGroup);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setGeometry(8, 20, 424, 236);
     ListView1->setViewMode(QListView::IconMode);
@@ -58,6 +47,7 @@ void ClockPage::buildControls()
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setModel(&m_list);
 
     const auto button = [&](QPushButton*& b, const char* name, const char* caption, int x) {
         b = new QPushButton(QString::fromUtf8(caption), listGroup);
@@ -93,169 +83,51 @@ void ClockPage::buildControls()
 
 void ClockPage::pageSelected() {}
 
-QString ClockPage::commText(const char* key, const char* defaultText) const
-{
-    return m_main.text(kCommResource, QLatin1String(key), QString::fromUtf8(defaultText));
-}
-
-TerminalLink& ClockPage::link()
-{
-    return *m_link;
-}
-
-void ClockPage::setPeerServer(PeerServer* server)
-{
-    m_server = server;
-    TerminalLinkSettings settings;
-    TMachineInfo current;
-    if (m_link) {
-        settings = m_link->settings();
-        current = m_link->CurrentTerminal;
-    }
-    m_link = std::make_unique<TerminalLink>(*m_log, m_drives.get(), m_server, settings);
-    m_link->CurrentTerminal = current;
-    m_link->setPump([] { QCoreApplication::processEvents(); });
-}
-
 TerminalRegistry ClockPage::registry() const
 {
-    return TerminalRegistry(m_main.db());
-}
-
-void ClockPage::storeEntry(QListWidgetItem* item, const TerminalEntry& e)
-{
-    item->setText(e.caption);
-    item->setCheckState(e.checked ? Qt::Checked : Qt::Unchecked);
-    item->setData(SubItemsRole, e.subItems);
-    item->setIcon(TerminalListIcon(e.image()));
-}
-
-void ClockPage::appendEntry(const TerminalEntry& e)
-{
-    auto* item = new QListWidgetItem(ListView1);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    storeEntry(item, e);
-}
-
-int ClockPage::entryCount() const
-{
-    return ListView1->count();
-}
-
-TerminalEntry ClockPage::entry(int row) const
-{
-    TerminalEntry e;
-    const QListWidgetItem* item = ListView1->item(row);
-    if (!item)
-        return e;
-    e.caption = item->text();
-    e.checked = item->checkState() == Qt::Checked;
-    const QStringList sub = item->data(SubItemsRole).toStringList();
-    for (int i = 0; i < TerminalEntry::SubItemCount; ++i)
-        e.subItems[i] = sub.value(i);
-    return e;
-}
-
-void ClockPage::setEntry(int row, const TerminalEntry& e)
-{
-    if (QListWidgetItem* item = ListView1->item(row))
-        storeEntry(item, e);
-}
-
-void ClockPage::setSubItem(int row, TerminalEntry::SubItem subItem, const QString& text)
-{
-    TerminalEntry e = entry(row);
-    e.setSubItem(subItem, text);
-    setEntry(row, e);
-}
-
-void ClockPage::markOnline(int row, bool online)
-{
-    TerminalEntry e = entry(row);
-    e.markOnline(online);
-    setEntry(row, e);
+    return TerminalRegistry(m_ctx.db());
 }
 
 void ClockPage::LoadTerminalList()
 {
-    m_log->setEnabled(m_main.settings().enableLog);
+    m_ctx.terminals().log().setEnabled(m_ctx.texts().settings().enableLog);
     QVector<TerminalRow> rows;
     registry().loadAll(rows);
     for (const TerminalRow& row : rows)
-        appendEntry(EntryFromRow(row));
-}
-
-int ClockPage::CountCheckedTerminals() const
-{
-    int n = 0;
-    for (int i = 0; i < ListView1->count(); ++i)
-        if (ListView1->item(i)->checkState() == Qt::Checked)
-            ++n;
-    return n;
-}
-
-int ClockPage::firstCheckedRow() const
-{
-    for (int i = 0; i < ListView1->count(); ++i)
-        if (ListView1->item(i)->checkState() == Qt::Checked)
-            return i;
-    return -1;
-}
-
-void ClockPage::LoadCurrentTerminal(int row)
-{
-    ::LoadCurrentTerminal(entry(row), m_link->CurrentTerminal);
-}
-
-bool ClockPage::GetFirmwareVersionCached(int row, std::uint64_t terminalId)
-{
-    QString firmware = entry(row).subItem(TerminalEntry::siFirmware);
-    if (!::GetFirmwareVersionCached(*m_link, firmware, terminalId))
-        return false;
-    setSubItem(row, TerminalEntry::siFirmware, firmware);
-    return true;
-}
-
-bool ClockPage::GetTerminalModelCached(int row, std::uint64_t terminalId)
-{
-    QString model = entry(row).subItem(TerminalEntry::siModel);
-    if (!::GetTerminalModelCached(*m_link, model, terminalId))
-        return false;
-    setSubItem(row, TerminalEntry::siModel, model);
-    return true;
+        m_list.append(EntryFromRow(row));
 }
 
 void ClockPage::addMemoLine(const QString& text)
 {
-    Memo1->appendPlainText(ProgressLine(m_main.services().clock->now().time(), text));
+    Memo1->appendPlainText(ProgressLine(m_ctx.clock().now().time(), text));
 }
 
 void ClockPage::reportFailure(int row, const QString& key, const QString& defaultText)
 {
-    const QString text = m_main.text(kCommResource, key, defaultText);
-    addMemoLine(m_link->CurrentTerminal.Caption + text);
-    m_main.notice(text);
-    markOnline(row, false);
+    const QString text = m_ctx.texts().text(QStringLiteral("CommResource"), key, defaultText);
+    addMemoLine(m_ctx.terminals().link().CurrentTerminal.Caption + text);
+    m_ctx.notice(text);
+    m_list.markOnline(row, false);
 }
 
 void ClockPage::T_AddClick()
 {
-    FrmNew dialog(m_main, registry(), m_main.window());
+    FrmNew dialog(m_ctx, registry(), m_panel->window());
     const QString next = registry().proposeNextNumber();
     dialog.setFields(next, next, next, lmUsb, QString());
     if (execDialog(dialog) == QDialog::Accepted)
-        appendEntry(EntryFromRow(dialog.savedRow()));
+        m_list.append(EntryFromRow(dialog.savedRow()));
 }
 
 void ClockPage::T_EditClick()
 {
-    if (CountCheckedTerminals() != 1) {
-        m_main.notice(commText("Msg2", "Please select one terminal!"));
+    if (m_list.CountCheckedTerminals() != 1) {
+        m_ctx.notice(m_ctx.texts().commText("Msg2", "Please select one terminal!"));
         return;
     }
-    const int row = firstCheckedRow();
-    const TerminalEntry e = entry(row);
-    FrmNew dialog(m_main, registry(), m_main.window());
+    const int row = m_list.firstCheckedRow();
+    const TerminalEntry e = m_list.entry(row);
+    FrmNew dialog(m_ctx, registry(), m_panel->window());
     const int mode = e.subItem(TerminalEntry::siLinkMode).toInt();
     dialog.setFields(e.subItem(TerminalEntry::siNumber), e.subItem(TerminalEntry::siTerminalId),
                      e.subItem(TerminalEntry::siName), mode,
@@ -263,36 +135,31 @@ void ClockPage::T_EditClick()
     dialog.setModifyMode();
     if (execDialog(dialog) != QDialog::Accepted)
         return;
-    TerminalEntry changed = entry(row);
+    TerminalEntry changed = m_list.entry(row);
     UpdateEntryFromRow(changed, dialog.savedRow());
-    setEntry(row, changed);
+    m_list.setEntry(row, changed);
 }
 
 void ClockPage::T_DelClick()
 {
-    if (CountCheckedTerminals() == 0) {
-        m_main.notice(commText("Msg1", "Have not select the terminal!"));
+    if (m_list.CountCheckedTerminals() == 0) {
+        m_ctx.notice(m_ctx.texts().commText("Msg1", "Have not select the terminal!"));
         return;
     }
-    QString list = QStringLiteral("\r\n");
-    for (int i = 0; i < entryCount(); ++i)
-        if (ListView1->item(i)->checkState() == Qt::Checked)
-            list += ListView1->item(i)->text() + QStringLiteral("\r\n");
     const QString pattern =
-        commText("Msg0", "This operation will deal with the selected machine:%sAre you sure to continue?");
-    if (!m_main.question(SafeFormat(pattern, {list})))
+        m_ctx.texts().commText("Msg0", "This operation will deal with the selected machine:%sAre you sure to continue?");
+    if (!m_ctx.question(SafeFormat(pattern, {m_list.checkedCaptions()})))
         return;
     TerminalRegistry reg = registry();
-    for (int i = entryCount() - 1; i >= 0; --i) {
+    for (int i = m_list.entryCount() - 1; i >= 0; --i) {
         QCoreApplication::processEvents();
-        QListWidgetItem* item = ListView1->item(i);
-        if (!item || item->checkState() != Qt::Checked)
+        if (i >= m_list.entryCount() || !m_list.entry(i).checked)
             continue;
         // A refused delete keeps the entry, so the list never shows less than the table holds.
-        if (!reg.remove(entry(i).subItem(TerminalEntry::siNumber))) {
-            m_main.notice(reg.lastError(), Prompts::Icon::Stop);
+        if (!reg.remove(m_list.entry(i).subItem(TerminalEntry::siNumber))) {
+            m_ctx.notice(reg.lastError(), Prompts::Icon::Stop);
             return;
         }
-        delete ListView1->takeItem(i);
+        m_list.remove(i);
     }
 }

@@ -1,142 +1,47 @@
 #pragma once
 
-#include "EmployeeList.h"
-
 #include <QObject>
 
-#include <optional>
-
-class EmployeeListModel;
-class FrmMain;
-class QComboBox;
-class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class DeptTree;
+class EmployeeEditor;
+class EmployeeListPanel;
+class EnrollPanel;
+class PageContext;
 class QWidget;
-class RecordGrid;
 
 // The Employee page of the main window, built into its panel: the department tree, the employee
-// list and the editor of one employee.
+// list and the editor of one employee, with the enrolment panel over the editor. The tree and
+// the shared department list change together; the grid shows the shared employee list.
 class EmployeePage : public QObject
 {
     Q_OBJECT
 public:
-    EmployeePage(FrmMain& main, QWidget* panel);
+    EmployeePage(PageContext& context, QWidget* panel);
 
     // The navigation button selected this page.
     void pageSelected();
-    // First show: the search placeholder.
-    void showSearchPlaceholder();
+    // A node of the tree was chosen: its employees are listed, the first one in the editor.
+    void DeptListClick();
+    // Saves the editor; a saved employee of the chosen department is listed and chosen.
+    void U_SaveClick();
 
-    // ---- Departments -------------------------------------------------------------------------
-    // Fills the tree and the four department lists (the editor's, the search filter's and those
-    // of the records and report pages, when they exist): entry 0 the company, entry i the
-    // department at tree position i.
-    void LoadDeptTree();
-    // Selects the employee's department in the editor's list (the company when it has none).
-    void SelectDeptById(int deptId);
-    // The Deptid at a position of the tree and of every department list; -1 for the company
-    // (position 0) or a position that names no department.
-    int deptIdAt(int position) const;
-    // The tree position of a department; 0 (the company) when it is not in the tree.
-    int positionOfDept(int deptId) const;
-    QString companyName() const;
-
-    // ---- Employees ---------------------------------------------------------------------------
     bool EmployeeExists(const QString& userid) const;
     // Deletes the employee with his clock records, leave entries and template files.
     bool DeleteEmployee(qint64 userid, QString* error = nullptr);
     // Closes the employee list; the page reads it again when it is chosen next.
     void ResetEmployeeQuery();
+    // Reads the open list again (after the database was reopened).
+    void requeryEmployees();
 
-    // ---- Handlers ----------------------------------------------------------------------------
-    void DeptListClick();
-    void DeptListEdited(QTreeWidgetItem* item, QString text);
-    void D_AddClick();
-    void D_DelClick();
-    void L_IDChange();
-    void DB_UserCellClick();
-    void U_SaveClick();
-    void U_DelClick();
-    void U_MoveClick();
-    void MoveSelectedEmployeesToDept(int deptId);
-    void U_SearchClick();
-
-    RecordGrid* grid() const { return m_grid; }
-    EmployeeListModel* listModel() const { return m_model; }
-    QMenu* moveMenu() const { return m_moveMenu; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    DeptTree& deptTree() const { return *m_deptTree; }
+    EmployeeListPanel& list() const { return *m_list; }
+    EmployeeEditor& editor() const { return *m_editor; }
+    EnrollPanel* enrollPanel() const { return m_enroll; }
 
 private:
-    void buildTree();
-    void buildList();
-    void buildEditor();
-    QPushButton* button(QWidget* parent, const char* name, const char* caption, const QRect& geometry);
-    QString text(const char* section, const char* key, const char* defaultText) const;
-    void reportError(const QString& error);
-    void checkEmployeeLimit();
-
-    // Department lists.
-    QList<QComboBox*> deptLists() const;
-    QTreeWidgetItem* root() const;
-    int positionOf(QTreeWidgetItem* item) const;
-    int chosenPosition() const;
-
-    // Employee list.
-    bool openList(const EmployeeListFilter& filter);
-    bool requery();
-    void selectOnlyRow(int row);
-    QList<qint64> selectedIds() const;
-
-    // Editor.
-    void setListButtons(bool enabled);
-    void setEmployeeButtons(bool enabled);
-    void resetEditor();
-    // Empties the editor but for the ID; the department list shows the given position.
-    void clearEmployeeFields(int deptPosition);
-    void showPhoto(const QByteArray& picture);
-    void setStatus(const QString& text, bool error);
-    bool handleEditorKey(QObject* watched, QKeyEvent* event);
-
-    FrmMain& m_main;
-    QWidget* m_panel;
-
-    QTreeWidget* m_tree = nullptr;
-    QPushButton* m_dAdd = nullptr;
-    QPushButton* m_dDel = nullptr;
-
-    QComboBox* m_deptUser = nullptr;
-    QLineEdit* m_search = nullptr;
-    QString m_placeholder;
-    RecordGrid* m_grid = nullptr;
-    EmployeeListModel* m_model = nullptr;
-    std::optional<EmployeeListFilter> m_filter; // the open list; none while it is closed
-    QMenu* m_moveMenu = nullptr;
-
-    QLineEdit* m_id = nullptr;
-    QLineEdit* m_name = nullptr;
-    QLineEdit* m_pwd = nullptr;
-    QLineEdit* m_card = nullptr;
-    QComboBox* m_dept = nullptr;
-    QComboBox* m_gender = nullptr;
-    QComboBox* m_admin = nullptr;
-    QLabel* m_photo = nullptr;
-    QLabel* m_status = nullptr;
-    QList<QWidget*> m_enterOrder;
-
-    QPushButton* m_uMove = nullptr;
-    QPushButton* m_uDel = nullptr;
-    QPushButton* m_uDel2 = nullptr;
-    QPushButton* m_uUpload = nullptr;
-    QPushButton* m_uSave = nullptr;
-    QPushButton* m_uEnroll = nullptr;
-    QPushButton* m_pAdd = nullptr;
-    QPushButton* m_pTake = nullptr;
-    QPushButton* m_pDel = nullptr;
+    PageContext& m_ctx;
+    DeptTree* m_deptTree = nullptr;
+    EmployeeListPanel* m_list = nullptr;
+    EmployeeEditor* m_editor = nullptr;
+    EnrollPanel* m_enroll = nullptr;
 };

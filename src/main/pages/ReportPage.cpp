@@ -3,22 +3,24 @@
 #include "Clock.h"
 #include "EmployeeChoices.h"
 #include "EmployeeFilter.h"
-#include "FrmMain.h"
-#include "widgets/MemTableModel.h"
-#include "widgets/RecordGrid.h"
-#include "pages/EmployeePage.h"
-#include "report/FitTextButton.h"
+#include "EmployeeListModel.h"
+#include "Navigation.h"
+#include "PageContext.h"
 #include "ReportPunchModel.h"
+#include "report/FitTextButton.h"
+#include "report/ReportOutput.h"
+#include "report/ReportResults.h"
+#include "report/ReportRun.h"
+#include "widgets/DeptSelector.h"
+#include "widgets/RecordGrid.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 #include <QWidget>
 
 namespace {
@@ -43,6 +45,7 @@ QComboBox* dataCombo(QWidget* panel, const char* name, const QRect& geometry)
 {
     auto* c = new QComboBox(panel);
     c->setObjectName(QLatin1String(name));
+    // Filled with data, never with language items.
     c->setProperty("chronexDataItems", true);
     c->setGeometry(geometry);
     c->setMaxVisibleItems(21);
@@ -61,9 +64,10 @@ QDateEdit* dateEdit(QWidget* panel, const char* name, const QRect& geometry)
 
 } // namespace
 
-ReportPage::ReportPage(FrmMain& main, QWidget* panel) : QObject(panel), m_main(main), m_panel(panel)
+ReportPage::ReportPage(PageContext& context, QWidget* panel) : QObject(panel), m_ctx(context), m_panel(panel)
 {
     buildControls();
+    connect(&context, &PageContext::databaseReopened, this, &ReportPage::OpenReportRecords);
 }
 
 ReportPage::~ReportPage() = default;
@@ -72,6 +76,7 @@ void ReportPage::buildControls()
 {
     label(m_panel, "Lbl_DeptRpt", QStringLiteral("Dept."), QRect(10, 10, 58, 24));
     m_deptRpt = dataCombo(m_panel, "M_DeptRpt", QRect(70, 10, 180, 24));
+    BindDeptSelector(m_deptRpt, &m_ctx.departments());
     label(m_panel, "Lbl_UserRpt", QStringLiteral("Employee"), QRect(265, 10, 68, 24));
     m_userRpt = dataCombo(m_panel, "M_UserRpt", QRect(335, 10, 230, 24));
 
@@ -121,24 +126,11 @@ void ReportPage::buildControls()
     m_info->setObjectName(QStringLiteral("L_Info"));
     m_info->setGeometry(420, 444, 330, 20);
 
-    // The result grids: never shown, they carry the exported columns and their titles.
-    for (int t = 1; t <= ResultTables::kTableCount; ++t) {
-        QStringList titles;
-        for (const ResultTables::Column& c : ResultTables::columns(t))
-            titles << c.title;
-        auto* model = new MemTableModel(
-            titles, [this, t] { return m_results ? ResultTables::rowCount(t, m_results->tables) : 0; },
-            [this, t](int row, int column) {
-                return m_results ? ResultTables::value(t, m_results->tables, row, column) : QVariant();
-            },
-            this);
-        auto* grid = new QTableView(m_panel);
-        grid->setObjectName(QStringLiteral("DBGrid%1").arg(t));
-        grid->setModel(model);
-        grid->setVisible(false);
-        m_resultModels[size_t(t - 1)] = model;
-        m_resultGrids[size_t(t - 1)] = grid;
-    }
+    m_results = std::make_unique<ReportResults>(m_panel);
+    m_run = std::make_unique<ReportRun>(
+        m_ctx, *m_results,
+        ReportRun::Page{m_bDate, m_tDate, m_deptRpt, m_userRpt, m_gauge, m_info, m_stat, {m_day, m_all, m_out, m_out2}});
+    m_output = std::make_unique<ReportOutput>(m_ctx, *m_results, ReportOutput::Page{m_panel, m_bDate, m_tDate, m_gauge});
 
     // Only a user's choice runs the selector handlers; filling the lists runs none.
     connect(m_deptRpt, &QComboBox::activated, this, [this] { M_DeptRptChange(); });
@@ -160,29 +152,17 @@ void ReportPage::buildControls()
     connect(m_out2, &QPushButton::clicked, this, [this] { M_Out2Click(); });
 }
 
-QString ReportPage::text(const QString& section, const QString& key, const QString& defaultText) const
-{
-    return m_main.text(section, key, defaultText);
-}
-
-QString ReportPage::dateFmt() const
-{
-    const QString f = m_main.formats().dateFmt;
-    return f.isEmpty() ? QStringLiteral("yyyy-MM-dd") : f;
-}
-
 void ReportPage::pageSelected()
 {
-    if (EmployeePage* employees = m_main.employeePage())
-        employees->ResetEmployeeQuery();
+    m_ctx.employees().close();
     OpenReportRecords();
 }
 
 void ReportPage::FormShowDefaults()
 {
-    const QDate today = m_main.services().clock ? m_main.services().clock->today() : QDate::currentDate();
+    const QDate today = m_ctx.clock().today();
     for (QDateEdit* d : {m_bDate, m_tDate})
-        d->setDisplayFormat(dateFmt());
+        d->setDisplayFormat(m_ctx.dateFmt());
     // The span rule has nothing to do while both dates are one day.
     const QSignalBlocker blockB(m_bDate);
     const QSignalBlocker blockT(m_tDate);
@@ -194,19 +174,19 @@ void ReportPage::M_DeptRptChange()
 {
     const QString deptText = m_deptRpt->currentText();
     m_userRpt->clear();
-    const QString all = m_main.SysParams.AllText;
+    const QString all = m_ctx.SysParams.AllText;
     m_userRpt->addItem(all.isEmpty() ? QStringLiteral("All") : all);
     m_stat->setEnabled(!deptText.isEmpty());
 
-    QSqlDatabase db = m_main.db();
+    QSqlDatabase db = m_ctx.db();
     QList<EmployeeChoices::Employee> employees;
     if (m_deptRpt->currentIndex() > 0) {
-        m_main.FCurrentDeptId = EmployeeChoices::deptIdByName(db, deptText);
+        m_ctx.FCurrentDeptId = EmployeeChoices::deptIdByName(db, deptText);
         // No department of that name: only All is listed.
-        if (m_main.FCurrentDeptId != 0)
-            employees = EmployeeChoices::employeesOfDept(db, m_main.FCurrentDeptId);
+        if (m_ctx.FCurrentDeptId != 0)
+            employees = EmployeeChoices::employeesOfDept(db, m_ctx.FCurrentDeptId);
     } else {
-        m_main.FCurrentDeptId = -1;
+        m_ctx.FCurrentDeptId = -1;
         employees = EmployeeChoices::allEmployees(db);
     }
     for (const EmployeeChoices::Employee& e : employees)
@@ -250,28 +230,45 @@ void ReportPage::RB2Click()
 
 void ReportPage::OpenReportRecords()
 {
-    if (!m_main.isPageShown(FrmMain::ReportPageIndex) || m_bDate->date() > m_tDate->date())
+    if (!m_ctx.navigation().isShown(Navigation::Report) || m_bDate->date() > m_tDate->date())
         return;
-    RecordTexts texts;
-    texts.language = m_main.language();
-    texts.company = m_main.SysParams.Company;
-    texts.dateFormat = dateFmt();
-    texts.dateTimeFormat = m_main.formats().dateTimeFmt.isEmpty() ? dateFmt() + QStringLiteral(" HH:mm:ss")
-                                                                   : m_main.formats().dateTimeFmt;
-    m_punches->setTexts(texts);
+    m_punches->setTexts(m_ctx.recordTexts());
     const EmployeeFilter filter = EmployeeFilter::fromSelectors(m_userRpt->currentIndex(), m_userRpt->currentText(),
                                                                 m_deptRpt->currentIndex(), m_deptRpt->currentText());
-    m_punches->open(m_main.db(), m_bDate->date(), m_tDate->date(), filter);
+    m_punches->open(m_ctx.db(), m_bDate->date(), m_tDate->date(), filter);
+}
+
+std::shared_ptr<const RunResults> ReportPage::results() const
+{
+    return m_results->results();
 }
 
 void ReportPage::setResults(std::shared_ptr<const RunResults> results)
 {
-    m_results = std::move(results);
-    for (MemTableModel* m : m_resultModels)
-        m->reset();
+    m_results->setResults(std::move(results));
 }
 
-QStringList ReportPage::gridTitles(int table) const
+void ReportPage::M_StatClick()
 {
-    return m_resultModels.at(size_t(table - 1))->titles();
+    m_run->M_StatClick();
+}
+
+void ReportPage::M_DayClick()
+{
+    m_output->M_DayClick();
+}
+
+void ReportPage::M_AllClick()
+{
+    m_output->M_AllClick();
+}
+
+void ReportPage::M_OutClick()
+{
+    m_output->M_OutClick();
+}
+
+void ReportPage::M_Out2Click()
+{
+    m_output->M_Out2Click();
 }

@@ -5,25 +5,21 @@
 #include <QObject>
 #include <QString>
 
-#include <array>
-#include <functional>
 #include <memory>
 
-class FrmMain;
-class MemTableModel;
+class PageContext;
 class QComboBox;
 class QDateEdit;
 class QLabel;
-class QPrinter;
-class QPrintPreviewDialog;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QTableView;
 class QWidget;
 class RecordGrid;
-struct ReportLayout;
+class ReportOutput;
 class ReportPunchModel;
+class ReportResults;
+class ReportRun;
 
 // The Report page of the main window: the department, employee and period of the statistics
 // run, the period's punch list, the run itself, the two printed reports over the last run's
@@ -32,7 +28,7 @@ class ReportPage : public QObject
 {
     Q_OBJECT
 public:
-    ReportPage(FrmMain& main, QWidget* panel);
+    ReportPage(PageContext& context, QWidget* panel);
     ~ReportPage() override;
 
     // The navigation button selected this page.
@@ -61,28 +57,20 @@ public:
     void M_Out2Click();
 
     // The last run's results (none before the first run).
-    std::shared_ptr<const RunResults> results() const { return m_results; }
+    std::shared_ptr<const RunResults> results() const;
     // Puts results in place as a finished run does (the grids show them).
     void setResults(std::shared_ptr<const RunResults> results);
+    // The printed reports and the exports, with their dialogs.
+    ReportOutput& output() const { return *m_output; }
 
     ReportPunchModel* punchModel() const { return m_punches; }
-
-    // Dialogs, replaceable by tests. Each returns an empty text when cancelled.
-    std::function<QString(const QString& filter)> chooseWorkbookFile;
-    std::function<QString(const QString& caption, const QString& startFolder)> chooseCsvFolder;
-    std::function<QString()> choosePdfFile;
-    // Runs the preview window to its end; empty: shown modally.
-    std::function<void(QPrintPreviewDialog&)> runPreview;
+    // The hidden punch import button M_In (the code word shows it).
+    QPushButton* importButton() const { return m_in; }
 
 private:
     void buildControls();
-    void showPreview(ReportLayout layout);
-    QStringList leaveTypes() const;
-    QStringList gridTitles(int table) const;
-    QString dateFmt() const;
-    QString text(const QString& section, const QString& key, const QString& defaultText) const;
 
-    FrmMain& m_main;
+    PageContext& m_ctx;
     QWidget* m_panel;
 
     QComboBox* m_deptRpt = nullptr;
@@ -102,9 +90,7 @@ private:
     QProgressBar* m_gauge = nullptr;
     QLabel* m_info = nullptr;
     ReportPunchModel* m_punches = nullptr;
-    std::array<QTableView*, ResultTables::kTableCount> m_resultGrids{};
-    std::array<MemTableModel*, ResultTables::kTableCount> m_resultModels{};
-
-    std::shared_ptr<const RunResults> m_results;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<ReportResults> m_results;
+    std::unique_ptr<ReportRun> m_run;
+    std::unique_ptr<ReportOutput> m_output;
 };

@@ -1,6 +1,6 @@
 #include "SettingPage.h"
 
-#include "FrmMain.h"
+#include "PageContext.h"
 #include "RulesPage.h"
 #include "RulesStore.h"
 
@@ -70,7 +70,7 @@ constexpr const char* kTimeNames[4] = {"T_intime1", "T_outtime1", "T_intime2", "
 
 } // namespace
 
-SettingPage::SettingPage(FrmMain& main, QWidget* panel) : QObject(panel), m_main(main), m_panel(panel)
+SettingPage::SettingPage(PageContext& context, QWidget* panel) : QObject(panel), m_ctx(context), m_panel(panel)
 {
     auto* days = new QGroupBox(QStringLiteral("Working Day"), panel);
     days->setObjectName(QStringLiteral("GroupBox1"));
@@ -129,7 +129,7 @@ void SettingPage::pageSelected() {}
 bool SettingPage::LoadAttendanceRules()
 {
     QString error;
-    return ::LoadAttendanceRules(m_main.db(), m_main.SysParams, &error);
+    return ::LoadAttendanceRules(m_ctx.db(), m_ctx.SysParams, &error);
 }
 
 RulesPage SettingPage::readPage() const
@@ -185,17 +185,17 @@ void SettingPage::writePage(const RulesPage& p)
 void SettingPage::fillFromRules()
 {
     RulesPage p = readPage();
-    FillRulesPage(p, m_main.SysParams);
+    FillRulesPage(p, m_ctx.SysParams);
     writePage(p);
 }
 
 void SettingPage::P_SaveClick()
 {
     RulesPage p = readPage();
-    const RulesSaveOutcome outcome = SaveRulesPage(m_main.db(), p, m_main.SysParams, m_main.language());
+    const RulesSaveOutcome outcome = SaveRulesPage(m_ctx.db(), p, m_ctx.SysParams, m_ctx.texts().file());
     // The completed fields ("0", "480") show what was saved, also when the save failed.
     writePage(p);
-    m_main.notice(outcome.message);
+    m_ctx.notice(outcome.message);
 }
 
 bool SettingPage::eventFilter(QObject* watched, QEvent* event)

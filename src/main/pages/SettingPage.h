@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class FrmMain;
+class PageContext;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -15,7 +15,7 @@ class SettingPage : public QObject
 {
     Q_OBJECT
 public:
-    SettingPage(FrmMain& main, QWidget* panel);
+    SettingPage(PageContext& context, QWidget* panel);
 
     // The navigation button selected this page (nothing to refresh: the controls keep what the
     // user left in them).
@@ -36,7 +36,7 @@ private:
     RulesPage readPage() const;
     void writePage(const RulesPage& page);
 
-    FrmMain& m_main;
+    PageContext& m_ctx;
     QWidget* m_panel;
     QCheckBox* m_days[7] = {};
     QLineEdit* m_timeFields[4] = {};

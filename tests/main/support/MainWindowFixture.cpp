@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "pages/clock/OperationPanel.h"
+#include "pages/clock/TerminalServer.h"
 
 #include "dialogs/FrmLogin.h"
 
@@ -19,7 +20,7 @@ void MainWindowFixture::SetUp()
 void MainWindowFixture::TearDown()
 {
     if (window) {
-        window->FBusy = false;
+        ctx().busy().setBusy(false);
         window->hide();
     }
     window.reset();
@@ -48,8 +49,8 @@ bool MainWindowFixture::create()
     // The PC's terminal server listens on a free loopback port, not on 5010, so parallel tests
     // never reach each other's server.
     if (OperationPanel* ops = window->operations()) {
-        ops->serverPort = 0;
-        ops->serverAddress = QStringLiteral("127.0.0.1");
+        ops->server().serverPort = 0;
+        ops->server().serverAddress = QStringLiteral("127.0.0.1");
     }
     startUp = window->FormCreate();
     return startUp == FrmMain::StartUp::Ready;

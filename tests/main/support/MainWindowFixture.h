@@ -5,6 +5,8 @@
 #include "Desktop.h"
 #include "FakePrompts.h"
 #include "FrmMain.h"
+#include "MainServices.h"
+#include "PageContext.h"
 #include "TempAppDir.h"
 
 #include <QSqlDatabase>
@@ -34,6 +36,8 @@ protected:
     void addSalesAndWorks();
     template <typename T>
     T* find(const char* name) const { return window->findChild<T*>(QLatin1String(name)); }
+    // What the window's pages share.
+    PageContext& ctx() const { return window->context(); }
 
     TempAppDir appDir;
     FakePrompts prompts;

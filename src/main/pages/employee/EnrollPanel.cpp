@@ -2,15 +2,15 @@
 
 #include "DeskScanner.h"
 #include "FingerEnrolment.h"
-#include "FrmMain.h"
+#include "Employees.h"
+#include "PageContext.h"
 #include "SafeFormat.h"
 #include "ScannerLibrary.h"
 #include "TemplateFile.h"
 #include "TemplateLibrary.h"
 #include "TerminalLink.h"
+#include "Terminals.h"
 #include "dialogs/FrmFlash.h"
-#include "pages/ClockPage.h"
-#include "pages/EmployeePage.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -39,21 +39,18 @@ void waitPumping(int ms)
 
 } // namespace
 
-EnrollPanel::EnrollPanel(FrmMain& main)
-    : QObject(&main), m_main(main), m_image(DeskScanner::kImageBufferSize, 0xFF)
+EnrollPanel::EnrollPanel(PageContext& context, const Editor& editor, QObject* parent)
+    : QObject(parent), m_ctx(context), m_id(editor.id), m_status(editor.status),
+      m_image(DeskScanner::kImageBufferSize, 0xFF)
 {
     setObjectName(QStringLiteral("EnrollPanel"));
     pause = waitPumping;
-    link = [this]() -> TerminalLink& { return m_main.clockPage()->link(); };
+    link = [this]() -> TerminalLink& { return m_ctx.terminals().link(); };
     library = &ProgramTemplateLibrary();
-
-    auto* editor = main.findChild<QWidget*>(QStringLiteral("sPanel8"));
-    m_id = main.findChild<QLineEdit*>(QStringLiteral("L_ID"));
-    m_status = main.findChild<QLabel*>(QStringLiteral("L_User"));
-    if (auto* enroll = main.findChild<QPushButton*>(QStringLiteral("U_Enroll")))
-        connect(enroll, &QPushButton::clicked, this, &EnrollPanel::U_EnrollClick);
-    if (editor)
-        buildPanel(editor);
+    if (editor.enroll)
+        connect(editor.enroll, &QPushButton::clicked, this, &EnrollPanel::U_EnrollClick);
+    if (editor.editor)
+        buildPanel(editor.editor);
 }
 
 void EnrollPanel::buildPanel(QWidget* editor)
@@ -112,7 +109,7 @@ void EnrollPanel::buildPanel(QWidget* editor)
 
 QString EnrollPanel::text(const char* key, const char* defaultText) const
 {
-    return m_main.text(kFrmMain, QLatin1String(key), QString::fromUtf8(defaultText));
+    return m_ctx.texts().text(kFrmMain, QLatin1String(key), QString::fromUtf8(defaultText));
 }
 
 void EnrollPanel::createFingerBitmap()
@@ -124,7 +121,7 @@ void EnrollPanel::createFingerBitmap()
         grey.append(qRgb(i, i, i));
     bitmap.setColorTable(grey);
     bitmap.fill(255);
-    m_main.FFingerBitmap = bitmap;
+    FFingerBitmap = bitmap;
     if (Img_FP)
         Img_FP->clear();
 }
@@ -134,7 +131,7 @@ void EnrollPanel::LoadTemplateLibrary(FrmFlash* splash)
     QProgressBar* gauge = splash ? splash->gauge() : nullptr;
     if (gauge)
         gauge->setMaximum(100);
-    ::LoadTemplateLibrary(*library, m_main.appDir(), [gauge](int position) {
+    ::LoadTemplateLibrary(*library, m_ctx.appDir(), [gauge](int position) {
         if (gauge)
             gauge->setValue(position);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -150,9 +147,9 @@ bool EnrollPanel::CaptureScannerImage()
     if (!device)
         return false;
     DeskScanner scanner(*device, l.settings().usbTimeoutMs);
-    std::uint16_t quality = m_main.FScannerQuality;
+    std::uint16_t quality = FScannerQuality;
     const DeskScanner::Capture result = scanner.captureImage(m_image.data(), quality);
-    m_main.FScannerQuality = quality;
+    FScannerQuality = quality;
     if (result != DeskScanner::Capture::Ok)
         return false;
     showImage();
@@ -161,7 +158,7 @@ bool EnrollPanel::CaptureScannerImage()
 
 void EnrollPanel::showImage()
 {
-    QImage& bitmap = m_main.FFingerBitmap;
+    QImage& bitmap = FFingerBitmap;
     if (bitmap.isNull())
         createFingerBitmap();
     // The whole picture at the bitmap's origin: a destination row offset would push it down and
@@ -180,14 +177,15 @@ void EnrollPanel::FinishScannerCapture()
 
 void EnrollPanel::preview()
 {
-    m_main.FBusy = true;
-    m_main.FEnrollFinger = -1;
+    BusyState& busy = m_ctx.busy();
+    busy.setBusy(true);
+    FEnrollFinger = -1;
     m_previewing = true;
     const auto done = qScopeGuard([this] { m_previewing = false; });
-    while (m_main.FBusy) {
+    while (busy.isBusy()) {
         QCoreApplication::processEvents();
         // The first press is the picture on screen when Save was clicked.
-        if (!m_main.FBusy)
+        if (!busy.isBusy())
             break;
         pause(100);
         CaptureScannerImage();
@@ -197,7 +195,7 @@ void EnrollPanel::preview()
 void EnrollPanel::U_EnrollClick()
 {
     // A terminal operation, the timed download or another capture holds the USB link.
-    if (m_main.FBusy || m_main.FAutoBusy || !P_FP)
+    if (m_ctx.busy().any() || !P_FP)
         return;
     if (m_status)
         m_status->clear();
@@ -217,47 +215,43 @@ void EnrollPanel::U_EnrollClick()
     l.CurrentTerminal.LinkMode = lmUsb;
     l.CurrentTerminal.IpAddress = QStringLiteral("0");
     if (!l.OpenTerminal()) {
-        m_main.notice(m_main.text(QStringLiteral("CommResource"), QStringLiteral("NoDevice"),
-                                  QStringLiteral("Can not connect to the device!")),
-                      Prompts::Icon::Question);
+        m_ctx.notice(m_ctx.texts().commText("NoDevice", "Can not connect to the device!"), Prompts::Icon::Question);
         return;
     }
 
-    const QString appDir = m_main.appDir();
+    const QString appDir = m_ctx.appDir();
     L_FP->setText(text("L_FP.Caption", "Press your finger ...\r\n\r\nClick [Save] After seeing clear picture."));
     CB_FP1->setChecked(QFileInfo(TemplateFile::path(appDir, id, 1)).isFile());
     CB_FP2->setChecked(QFileInfo(TemplateFile::path(appDir, id, 2)).isFile());
     P_FP->show();
     P_FP->raise();
 
-    EmployeePage* employees = m_main.employeePage();
-    FingerEnrolment enrolment(*library, appDir,
-                              [employees](const QString& owner) { return employees && employees->EmployeeExists(owner); });
+    const Employees employees(m_ctx.db(), appDir);
+    FingerEnrolment enrolment(*library, appDir, [&employees](const QString& owner) { return employees.exists(owner); });
     for (;;) {
         preview();
-        if (m_main.FEnrollFinger < 1)
+        if (FEnrollFinger < 1)
             break; // Back
         // Save ended the preview, but the link stays open for the second press: nothing else
         // may use it, nor may the window close, until the link is closed again.
-        m_main.FBusy = true;
-        const int finger = m_main.FEnrollFinger;
+        m_ctx.busy().setBusy(true);
+        const int finger = FEnrollFinger;
         const std::vector<std::uint8_t> first(m_image.begin(), m_image.begin() + DeskScanner::kImageSize);
-        const auto firstQuality = std::int16_t(m_main.FScannerQuality);
+        const auto firstQuality = std::int16_t(FScannerQuality);
         // The second press: the finger stays on the glass.
         pause(100);
         CaptureScannerImage();
         const EnrolmentResult result = enrolment.enrol(first.data(), firstQuality, m_image.data(),
-                                                       std::int16_t(m_main.FScannerQuality), id, finger);
+                                                       std::int16_t(FScannerQuality), id, finger);
         if (result.outcome != EnrolmentOutcome::Accepted) {
-            L_FP->setText(m_main.text(kFrmMain, FingerEnrolment::promptKey(result.outcome),
-                                      FingerEnrolment::promptDefault(result.outcome)));
+            L_FP->setText(m_ctx.texts().text(kFrmMain, FingerEnrolment::promptKey(result.outcome),
+                                             FingerEnrolment::promptDefault(result.outcome)));
             continue;
         }
         if (!result.fileWritten) {
-            m_main.notice(FormatText(m_main.text(QStringLiteral("Resource"), QStringLiteral("TemplateWriteError"),
-                                                 QStringLiteral("Can not save the fingerprint file %s.")),
-                                     result.fileName),
-                          Prompts::Icon::Stop);
+            m_ctx.notice(FormatText(m_ctx.texts().resourceText("TemplateWriteError", "Can not save the fingerprint file %s."),
+                                    result.fileName),
+                         Prompts::Icon::Stop);
             break;
         }
         (finger == 1 ? CB_FP1 : CB_FP2)->setChecked(true);
@@ -266,7 +260,7 @@ void EnrollPanel::U_EnrollClick()
 
     FinishScannerCapture();
     l.CloseTerminal();
-    m_main.FBusy = false;
+    m_ctx.busy().setBusy(false);
     P_FP->hide();
 }
 
@@ -275,13 +269,13 @@ void EnrollPanel::F_SaveClick()
 {
     if (!m_previewing)
         return;
-    m_main.FEnrollFinger = RB_FP1->isChecked() ? 1 : 2;
-    m_main.FBusy = false;
+    FEnrollFinger = RB_FP1->isChecked() ? 1 : 2;
+    m_ctx.busy().setBusy(false);
 }
 
 void EnrollPanel::F_BackClick()
 {
     if (!m_previewing)
         return;
-    m_main.FBusy = false;
+    m_ctx.busy().setBusy(false);
 }

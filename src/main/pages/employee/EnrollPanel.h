@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -8,7 +9,7 @@
 #include <vector>
 
 class FrmFlash;
-class FrmMain;
+class PageContext;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -28,7 +29,16 @@ class EnrollPanel : public QObject
 {
     Q_OBJECT
 public:
-    explicit EnrollPanel(FrmMain& main);
+    // The employee editor's parts the panel works with: the editor it covers, the ID field, the
+    // status line and the Enroll button.
+    struct Editor {
+        QWidget* editor = nullptr;
+        QLineEdit* id = nullptr;
+        QLabel* status = nullptr;
+        QPushButton* enroll = nullptr;
+    };
+
+    EnrollPanel(PageContext& context, const Editor& editor, QObject* parent);
 
     // Creation: the 200 x 260 grey preview picture.
     void createFingerBitmap();
@@ -46,6 +56,12 @@ public:
     std::function<TerminalLink&()> link;
     // The library that enrolments search and extend.
     TemplateLibrary* library = nullptr;
+
+    // The 200 x 260 grey preview picture, the finger chosen (-1 none or cancelled, 1 or 2) and
+    // the quality of the last scanner image.
+    QImage FFingerBitmap;
+    int FEnrollFinger = -1;
+    std::uint16_t FScannerQuality = 0;
 
     QWidget* P_FP = nullptr;
     QLabel* L_FP = nullptr;
@@ -69,7 +85,7 @@ private:
     void showImage();
     QString text(const char* key, const char* defaultText) const;
 
-    FrmMain& m_main;
+    PageContext& m_ctx;
     QLineEdit* m_id = nullptr;
     QLabel* m_status = nullptr;
     std::vector<std::uint8_t> m_image;

@@ -1,0 +1,83 @@
+#include "TerminalRun.h"
+
+#include "ClockInPopup.h"
+#include "PageContext.h"
+#include "RecordStore.h"
+#include "TerminalListModel.h"
+#include "Terminals.h"
+#include "pages/ClockPage.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScopeGuard>
+
+TerminalRun::TerminalRun(PageContext& context, ClockPage& page, ClockInPopup& popup) : m_ctx(context), m_page(page)
+{
+    const auto pump = [] { QCoreApplication::processEvents(); };
+    const ProgressMemo memo {[this](const QString& line) { m_page.Memo1->appendPlainText(line); }, &m_ctx.clock(),
+                             &m_ctx.texts().file()};
+    const ProgressGauge gauge {[this](int max) { resetGauge(max); }, [this](int step) { advanceGauge(step); }};
+
+    m_download.memo = memo;
+    m_download.gauge = gauge;
+    m_download.pump = pump;
+    m_download.busyCursor = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    m_download.showPunch = [&popup](const ClockRecord& punch) { popup.showPunch(punch); };
+
+    m_hooks.memo = memo;
+    m_hooks.clearMemo = [this] { m_page.Memo1->clear(); };
+    m_hooks.gauge = gauge;
+    m_hooks.pump = pump;
+    m_hooks.notice = [this](const QString& text) { m_ctx.notice(text); };
+    m_hooks.question = [this](const QString& text) { return m_ctx.question(text); };
+    setRoutine(opReadNewRecords, [this](TerminalLink& link, std::uint64_t id) { return ReadNewRecords(link, id, m_download); });
+    setRoutine(opReadAllRecords, [this](TerminalLink& link, std::uint64_t id) { return ReadAllRecords(link, id, m_download); });
+    setRoutine(opInitializeTerminal, [memo](TerminalLink& link, std::uint64_t id) { return InitializeTerminal(link, id, memo); });
+    setRoutine(opClearRecords, [memo](TerminalLink& link, std::uint64_t id) { return ClearTerminalRecords(link, id, memo); });
+}
+
+TerminalRun::~TerminalRun() = default;
+
+void TerminalRun::setRoutine(int code, OperationRunner::Routine routine)
+{
+    m_routines[code] = std::move(routine);
+}
+
+void TerminalRun::resetGauge(int maximum)
+{
+    // A range of 0..0 would show Qt's busy animation; an empty bar is what is meant.
+    m_gaugeMax = qMax(0, maximum);
+    m_page.Gauge1->setRange(0, qMax(1, m_gaugeMax));
+    m_page.Gauge1->setValue(0);
+}
+
+void TerminalRun::advanceGauge(int step)
+{
+    if (m_gaugeMax == 0)
+        return;
+    m_page.Gauge1->setValue(qMin(m_gaugeMax, m_page.Gauge1->value() + step));
+}
+
+void TerminalRun::RunTerminalOperation(int code)
+{
+    const bool automatic = m_ctx.busy().isAutoBusy();
+    m_store = std::make_unique<RecordStore>(m_ctx.db());
+    m_download.store = m_store.get();
+    m_download.automatic = automatic;
+    const auto done = qScopeGuard([this] {
+        m_download.store = nullptr;
+        m_store.reset();
+    });
+    // The link is built again when the server changes, so the runner takes the link of now.
+    OperationRunner runner(m_ctx.terminals().link(), m_ctx.terminals().list(), m_hooks);
+    for (const auto& [c, routine] : m_routines)
+        runner.setRoutine(c, routine);
+    runner.run(code, automatic);
+}
