@@ -4,7 +4,6 @@
 #include "Database.h"
 #include "FormText.h"
 #include "Headcount.h"
-#include "NavIcons.h"
 #include "PageContext.h"
 #include "Upgrade.h"
 #include "WindowPlace.h"
@@ -24,13 +23,13 @@
 #include "pages/employee/EmployeeListPanel.h"
 #include "pages/employee/EnrollPanel.h"
 #include "shell/HelpLinks.h"
+#include "shell/NavigationBar.h"
 #include "shell/StatusStrip.h"
 #include "widgets/WindowDisabled.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,20 +42,6 @@
 
 namespace {
 
-struct NavDef {
-    const char* name;
-    const char* caption;
-};
-constexpr std::array<NavDef, 6> kNav = {{
-    {"S_Home", "Home"},
-    {"S_Employee", "Employee"},
-    {"S_Clock", "Time Clock"},
-    {"S_Abnormal", "Abnormal"},
-    {"S_Report", "Report"},
-    {"S_Setting", "Setting"},
-}};
-
-constexpr int kHighlightOffset = 7;
 const QString kCodeWord = QStringLiteral("TRELK");
 
 // The character a key adds to the report page's key buffer: the key's virtual-key code, so
@@ -117,33 +102,10 @@ void FrmMain::buildWindow()
     logo->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; font-size: 15px;"
                                        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4f8a, stop:1 #6f9fd8); }"));
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("sCoolBar1"));
-    bar->setGeometry(0, 30, 904, 60);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(4, 2, 4, 2);
-    for (int i = 0; i < 6; ++i) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(QLatin1String(kNav[i].name));
-        b->setText(QLatin1String(kNav[i].caption));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setIconSize(QSize(32, 27));
-        b->setAutoRaise(true);
-        b->setMinimumWidth(90);
-        m_navButtons[i] = b;
-        barLayout->addWidget(b);
-        setButtonImage(i, i);
-    }
-    barLayout->addStretch(1);
-    auto* test = m_testButton = new QToolButton(bar);
-    test->setObjectName(QStringLiteral("S_Test"));
-    test->setText(QStringLiteral("Not Connected"));
-    test->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    test->setIconSize(QSize(32, 27));
-    test->setAutoRaise(true);
-    test->setIcon(NavIcons::image(6));
-    barLayout->addWidget(test);
-    setButtonImage(HomePageIndex, HomePageIndex + kHighlightOffset);
+    m_navBar = new NavigationBar(this);
+    m_navBar->highlight(HomePageIndex);
+    m_ctx->navigation().setShownPage(HomePageIndex);
+    connect(m_navBar, &NavigationBar::pageClicked, this, &FrmMain::openPage);
 
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("PageStack"));
@@ -168,13 +130,6 @@ void FrmMain::buildWindow()
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(3000);
 
-    connect(m_navButtons[0], &QToolButton::clicked, this, &FrmMain::S_HomeClick);
-    connect(m_navButtons[1], &QToolButton::clicked, this, &FrmMain::S_EmployeeClick);
-    connect(m_navButtons[2], &QToolButton::clicked, this, &FrmMain::S_ClockClick);
-    connect(m_navButtons[3], &QToolButton::clicked, this, &FrmMain::S_AbnormalClick);
-    connect(m_navButtons[4], &QToolButton::clicked, this, &FrmMain::S_ReportClick);
-    connect(m_navButtons[5], &QToolButton::clicked, this, &FrmMain::S_SettingClick);
-
     // Key preview: the window sees every key before the focused control.
     qApp->installEventFilter(this);
 
@@ -193,12 +148,12 @@ void FrmMain::buildPages()
     m_abnormal = new AbnormalPage(ctx, m_panels[AbnormalPageIndex]);
     m_report = new ReportPage(ctx, m_panels[ReportPageIndex]);
     m_setting = new SettingPage(ctx, m_panels[SettingPageIndex]);
-    m_operations = new OperationPanel(ctx, *m_clock, Timer2, m_testButton);
+    m_operations = new OperationPanel(ctx, *m_clock, Timer2, m_navBar->testButton());
 
     Navigation& navigation = ctx.navigation();
     connect(&navigation, &Navigation::openRequested, this, &FrmMain::openPage);
     connect(&navigation, &Navigation::selectRequested, this, &FrmMain::SelectMainPage);
-    connect(&navigation, &Navigation::pageClosed, this, [this](int page) { m_navButtons.at(page)->setEnabled(false); });
+    connect(&navigation, &Navigation::pageClosed, this, [this](int page) { m_navBar->button(page)->setEnabled(false); });
     connect(&ctx, &PageContext::languageChanged, this, &FrmMain::applyLanguage);
     connect(this, &FrmMain::clockTick, m_home, &HomePage::UpdateWelcomeBanner);
     connect(this, &FrmMain::helpRequested, this, [this](int context) { m_help->HandleHelpCommand(1, context); });
@@ -209,25 +164,14 @@ EnrollPanel* FrmMain::enrollPanel() const
     return m_employee->enrollPanel();
 }
 
-void FrmMain::setButtonImage(int page, int image)
-{
-    m_navImages[page] = image;
-    m_navButtons[page]->setIcon(NavIcons::image(image));
-    m_navButtons[page]->setProperty("ImageIndex", image);
-    m_ctx->navigation().setShownPage(shownPage());
-}
-
 int FrmMain::buttonImage(int page) const
 {
-    return m_navImages.at(page);
+    return m_navBar->buttonImage(page);
 }
 
 int FrmMain::shownPage() const
 {
-    for (int i = 0; i < 6; ++i)
-        if (m_navImages[i] == i + kHighlightOffset)
-            return i;
-    return -1;
+    return m_navBar->shownPage();
 }
 
 void FrmMain::applyLanguage()
@@ -311,10 +255,7 @@ void FrmMain::FormShow()
         return;
     PageContext& ctx = *m_ctx;
     const AppTexts& texts = ctx.texts();
-    auto* total = findChild<QLabel*>(QStringLiteral("Image14"));
-    total->setToolTip(texts.text(QStringLiteral("FrmMain"), QStringLiteral("Image14.Hint"), total->toolTip()));
-    auto* passed = findChild<QLabel*>(QStringLiteral("Image15"));
-    passed->setToolTip(texts.text(QStringLiteral("FrmMain"), QStringLiteral("Image15.Hint"), passed->toolTip()));
+    m_strip->showIconHints(texts);
 
     // The splash says what loads; Flash is there for the loads that drive its gauge.
     auto splash = std::make_unique<FrmFlash>(texts.file(), texts.settings().fontSet);
@@ -336,9 +277,9 @@ void FrmMain::FormShow()
     m_setting->LoadAttendanceRules();
 
     // Default choices and dates of the Abnormal page, and its holiday list.
-    m_abnormal->FormShowDefaults();
+    m_abnormal->showDefaults();
     // The report page's period: today to today.
-    m_report->FormShowDefaults();
+    m_report->showDefaults();
 
     // The search placeholder, the department tree with its lists, and the employee list.
     m_employee->list().showSearchPlaceholder();
@@ -381,13 +322,11 @@ void FrmMain::closeEvent(QCloseEvent* event)
 
 void FrmMain::SelectMainPage(int page)
 {
-    for (int i = 0; i < 6; ++i)
-        setButtonImage(i, i);
+    m_navBar->highlight(page);
     FHelpContext = page;
-    if (page >= 0 && page < 6) {
-        setButtonImage(page, page + kHighlightOffset);
+    if (page >= 0 && page < NavigationBar::PageCount)
         m_stack->setCurrentIndex(page);
-    }
+    m_ctx->navigation().setShownPage(m_navBar->shownPage());
 }
 
 void FrmMain::openPage(int page)

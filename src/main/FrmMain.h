@@ -16,11 +16,11 @@ class EnrollPanel;
 class FrmFlash;
 class HelpLinks;
 class HomePage;
+class NavigationBar;
 class OperationPanel;
 class PageContext;
 class QStackedWidget;
 class QTimer;
-class QToolButton;
 class ReportPage;
 class SettingPage;
 class StatusStrip;
@@ -106,7 +106,6 @@ protected:
 private:
     void buildWindow();
     void buildPages();
-    void setButtonImage(int page, int image);
     void openPage(int page);
     void FormKeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
     void Timer1Timer();
@@ -120,10 +119,8 @@ private:
     const QEvent* m_lastKeyEvent = nullptr;
     QPointer<QWidget> m_lastKeyReceiver;
 
-    std::array<QToolButton*, 6> m_navButtons{};
-    std::array<int, 6> m_navImages{};
+    NavigationBar* m_navBar = nullptr;
     std::array<QWidget*, 6> m_panels{};
-    QToolButton* m_testButton = nullptr;
     QStackedWidget* m_stack = nullptr;
     StatusStrip* m_strip = nullptr;
 

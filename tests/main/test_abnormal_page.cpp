@@ -273,10 +273,10 @@ TEST_F(AbnormalPageTest, FirstShowTakesTheOnDutyTimeWhenTheRulesHaveOne)
     auto* time = find<QTimeEdit>("M_Time");
     time->setTime(QTime(11, 11));
     ctx().SysParams.Intime1 = "";
-    page()->FormShowDefaults();
+    page()->showDefaults();
     EXPECT_EQ(time->time(), QTime(11, 11));
     ctx().SysParams.Intime1 = "08:30";
-    page()->FormShowDefaults();
+    page()->showDefaults();
     EXPECT_EQ(time->time(), QTime(8, 30));
     EXPECT_EQ(find<QDateEdit>("M_Date")->date(), QDate(2024, 3, 5));
     EXPECT_EQ(find<QComboBox>("M_Type")->currentIndex(), 0);

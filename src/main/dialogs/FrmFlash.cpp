@@ -15,17 +15,17 @@ FrmFlash::FrmFlash(const LanguageFile& language, const TFontSet& fontSet, QWidge
     setWindowTitle(QStringLiteral("Starting"));
     setFixedSize(392, 126);
 
-    L_Info = new QLabel(QStringLiteral("Information"), this);
-    L_Info->setObjectName(QStringLiteral("L_Info"));
-    L_Info->setGeometry(16, 24, 360, 24);
+    m_info = new QLabel(QStringLiteral("Information"), this);
+    m_info->setObjectName(QStringLiteral("L_Info"));
+    m_info->setGeometry(16, 24, 360, 24);
 
-    Gauge1 = new QProgressBar(this);
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setGeometry(16, 64, 360, 24);
-    Gauge1->setRange(0, 100);
-    Gauge1->setValue(0);
-    Gauge1->setFormat(QStringLiteral("%p%"));
-    Gauge1->setTextVisible(true);
+    m_gauge = new QProgressBar(this);
+    m_gauge->setObjectName(QStringLiteral("Gauge1"));
+    m_gauge->setGeometry(16, 64, 360, 24);
+    m_gauge->setRange(0, 100);
+    m_gauge->setValue(0);
+    m_gauge->setFormat(QStringLiteral("%p%"));
+    m_gauge->setTextVisible(true);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -33,8 +33,8 @@ FrmFlash::FrmFlash(const LanguageFile& language, const TFontSet& fontSet, QWidge
 
 void FrmFlash::setInfo(const QString& text)
 {
-    L_Info->setText(text);
-    L_Info->repaint();
+    m_info->setText(text);
+    m_info->repaint();
 }
 
 void FrmFlash::showEvent(QShowEvent* event)

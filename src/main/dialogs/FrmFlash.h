@@ -17,8 +17,8 @@ public:
     FrmFlash(const LanguageFile& language, const TFontSet& fontSet, QWidget* parent = nullptr);
 
     void setInfo(const QString& text);
-    QLabel* info() const { return L_Info; }
-    QProgressBar* gauge() const { return Gauge1; }
+    QLabel* info() const { return m_info; }
+    QProgressBar* gauge() const { return m_gauge; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -26,6 +26,6 @@ protected:
 private:
     LanguageFile m_language;
     TFontSet m_fontSet;
-    QLabel* L_Info = nullptr;
-    QProgressBar* Gauge1 = nullptr;
+    QLabel* m_info = nullptr;
+    QProgressBar* m_gauge = nullptr;
 };

@@ -64,77 +64,77 @@ void FrmLogin::buildWindow()
 {
     setFixedSize(420, 290);
 
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(20, 16, 64, 64);
-    Image2->setPixmap(logoPixmap());
+    m_logo = new QLabel(this);
+    m_logo->setObjectName(QStringLiteral("Image2"));
+    m_logo->setGeometry(20, 16, 64, 64);
+    m_logo->setPixmap(logoPixmap());
 
-    Label4 = new QLabel(QStringLiteral("Time Attendance System"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setGeometry(96, 20, 310, 28);
-    QFont titleFont = Label4->font();
+    m_title = new QLabel(QStringLiteral("Time Attendance System"), this);
+    m_title->setObjectName(QStringLiteral("Label4"));
+    m_title->setGeometry(96, 20, 310, 28);
+    QFont titleFont = m_title->font();
     titleFont.setPointSize(14);
     titleFont.setBold(true);
-    Label4->setFont(titleFont);
+    m_title->setFont(titleFont);
 
-    Label5 = new QLabel(QStringLiteral("BETTER MANAGE YOUR TIME START FROM ORVENTA"), this);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setGeometry(96, 52, 310, 20);
+    m_slogan = new QLabel(QStringLiteral("BETTER MANAGE YOUR TIME START FROM ORVENTA"), this);
+    m_slogan->setObjectName(QStringLiteral("Label5"));
+    m_slogan->setGeometry(96, 52, 310, 20);
 
     const auto addRow = [this](QLabel*& label, const char* name, const char* caption, int top) {
         label = new QLabel(QLatin1String(caption), this);
         label->setObjectName(QLatin1String(name));
         label->setGeometry(40, top, 100, 24);
     };
-    addRow(Label1, "Label1", "Admin ID", 100);
-    addRow(Label2, "Label2", "Password", 136);
-    addRow(Label3, "Label3", "Language", 172);
+    addRow(m_idLabel, "Label1", "Admin ID", 100);
+    addRow(m_pwdLabel, "Label2", "Password", 136);
+    addRow(m_languageLabel, "Label3", "Language", 172);
 
-    E_ID = new QLineEdit(this);
-    E_ID->setObjectName(QStringLiteral("E_ID"));
-    E_ID->setGeometry(150, 100, 220, 24);
-    E_PWD = new QLineEdit(this);
-    E_PWD->setObjectName(QStringLiteral("E_PWD"));
-    E_PWD->setGeometry(150, 136, 220, 24);
-    E_PWD->setEchoMode(QLineEdit::Password);
-    E_PWD->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*" per character
-    E_Language = new QComboBox(this);
-    E_Language->setObjectName(QStringLiteral("E_Language"));
-    E_Language->setGeometry(150, 172, 220, 24);
-    E_Language->setEditable(false);
+    m_id = new QLineEdit(this);
+    m_id->setObjectName(QStringLiteral("E_ID"));
+    m_id->setGeometry(150, 100, 220, 24);
+    m_pwd = new QLineEdit(this);
+    m_pwd->setObjectName(QStringLiteral("E_PWD"));
+    m_pwd->setGeometry(150, 136, 220, 24);
+    m_pwd->setEchoMode(QLineEdit::Password);
+    m_pwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*" per character
+    m_language = new QComboBox(this);
+    m_language->setObjectName(QStringLiteral("E_Language"));
+    m_language->setGeometry(150, 172, 220, 24);
+    m_language->setEditable(false);
 
-    S_OK = new QPushButton(QStringLiteral("Login"), this);
-    S_OK->setObjectName(QStringLiteral("S_OK"));
-    S_OK->setGeometry(150, 242, 100, 30);
-    S_Exit = new QPushButton(QStringLiteral("Cancel"), this);
-    S_Exit->setObjectName(QStringLiteral("S_Exit"));
-    S_Exit->setGeometry(270, 242, 100, 30);
+    m_ok = new QPushButton(QStringLiteral("Login"), this);
+    m_ok->setObjectName(QStringLiteral("S_OK"));
+    m_ok->setGeometry(150, 242, 100, 30);
+    m_exit = new QPushButton(QStringLiteral("Cancel"), this);
+    m_exit->setObjectName(QStringLiteral("S_Exit"));
+    m_exit->setGeometry(270, 242, 100, 30);
     // Enter is handled per control below, never by a default button.
-    for (QPushButton* b : {S_OK, S_Exit}) {
+    for (QPushButton* b : {m_ok, m_exit}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
 
-    L_Info = new QLabel(this);
-    L_Info->setObjectName(QStringLiteral("L_Info"));
-    L_Info->setGeometry(20, 208, 380, 24);
-    L_Info->setAlignment(Qt::AlignCenter);
-    QPalette infoPalette = L_Info->palette();
+    m_info = new QLabel(this);
+    m_info->setObjectName(QStringLiteral("L_Info"));
+    m_info->setGeometry(20, 208, 380, 24);
+    m_info->setAlignment(Qt::AlignCenter);
+    QPalette infoPalette = m_info->palette();
     infoPalette.setColor(QPalette::WindowText, Qt::red);
-    L_Info->setPalette(infoPalette);
+    m_info->setPalette(infoPalette);
 
-    setTabOrder(E_ID, E_PWD);
-    setTabOrder(E_PWD, E_Language);
-    setTabOrder(E_Language, S_OK);
-    setTabOrder(S_OK, S_Exit);
+    setTabOrder(m_id, m_pwd);
+    setTabOrder(m_pwd, m_language);
+    setTabOrder(m_language, m_ok);
+    setTabOrder(m_ok, m_exit);
 
-    for (QWidget* w : {static_cast<QWidget*>(E_ID), static_cast<QWidget*>(E_PWD), static_cast<QWidget*>(E_Language),
-                       static_cast<QWidget*>(S_OK), static_cast<QWidget*>(S_Exit)})
+    for (QWidget* w : {static_cast<QWidget*>(m_id), static_cast<QWidget*>(m_pwd), static_cast<QWidget*>(m_language),
+                       static_cast<QWidget*>(m_ok), static_cast<QWidget*>(m_exit)})
         w->installEventFilter(this);
 
-    connect(S_OK, &QPushButton::clicked, this, &FrmLogin::S_OKClick);
-    connect(S_Exit, &QPushButton::clicked, this, &FrmLogin::S_ExitClick);
-    connect(E_Language, &QComboBox::currentIndexChanged, this, &FrmLogin::E_LanguageChange);
+    connect(m_ok, &QPushButton::clicked, this, &FrmLogin::S_OKClick);
+    connect(m_exit, &QPushButton::clicked, this, &FrmLogin::S_ExitClick);
+    connect(m_language, &QComboBox::currentIndexChanged, this, &FrmLogin::E_LanguageChange);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -153,9 +153,9 @@ void FrmLogin::applyTexts()
 {
     ApplyLanguage(this, m_ctx.texts().file(), m_ctx.texts().settings().fontSet);
     setWindowTitle(QString());
-    QFont f = Label5->font();
+    QFont f = m_slogan->font();
     f.setPointSize(7);
-    Label5->setFont(f);
+    m_slogan->setFont(f);
 }
 
 void FrmLogin::FormShow()
@@ -163,11 +163,11 @@ void FrmLogin::FormShow()
     applyTexts();
 
     {
-        const QSignalBlocker block(E_Language);
-        E_Language->clear();
-        E_Language->addItems(ListLanguageFiles(m_ctx.appDir()));
+        const QSignalBlocker block(m_language);
+        m_language->clear();
+        m_language->addItems(ListLanguageFiles(m_ctx.appDir()));
         // An exact, case-sensitive match only; otherwise nothing is selected.
-        E_Language->setCurrentIndex(E_Language->findText(m_ctx.texts().language(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        m_language->setCurrentIndex(m_language->findText(m_ctx.texts().language(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     }
 
     if (!readAdministrators()) {
@@ -182,13 +182,13 @@ void FrmLogin::FormShow()
     }
     m_admins = Admins::None;
     // Read-only fields drawn like the window, so nobody tries to type into them.
-    for (QLineEdit* field : {E_ID, E_PWD}) {
+    for (QLineEdit* field : {m_id, m_pwd}) {
         field->setReadOnly(true);
         QPalette p = field->palette();
         p.setColor(QPalette::Base, p.color(QPalette::Window));
         field->setPalette(p);
     }
-    S_OK->setFocus();
+    m_ok->setFocus();
     showMessage(&kNoAdministrator);
 }
 
@@ -207,9 +207,9 @@ void FrmLogin::showMessage(const Message* message)
 {
     m_message = message;
     if (message)
-        L_Info->setText(m_ctx.texts().text(kSection, QLatin1String(message->key), QLatin1String(message->text)));
+        m_info->setText(m_ctx.texts().text(kSection, QLatin1String(message->key), QLatin1String(message->text)));
     else
-        L_Info->clear();
+        m_info->clear();
 }
 
 void FrmLogin::S_OKClick()
@@ -225,14 +225,14 @@ void FrmLogin::S_OKClick()
 
     if (m_admins != Admins::Present) {
         showMessage(&kAdminsUnreadable);
-        E_ID->setFocus();
+        m_id->setFocus();
         return;
     }
-    const QString idText = E_ID->text();
+    const QString idText = m_id->text();
     bool isNumber = false;
     const int id = idText.toInt(&isNumber);
     const auto admin = isNumber ? m_adminList.constFind(id) : m_adminList.constEnd();
-    if (idText.isEmpty() || admin == m_adminList.constEnd() || E_PWD->text() != admin->pwd) {
+    if (idText.isEmpty() || admin == m_adminList.constEnd() || m_pwd->text() != admin->pwd) {
         refuse();
         return;
     }
@@ -244,7 +244,7 @@ void FrmLogin::refuse()
 {
     // Which of the two was wrong is not told.
     showMessage(&kRefused);
-    E_ID->setFocus();
+    m_id->setFocus();
 }
 
 void FrmLogin::acceptLogin(const QString& idTyped)
@@ -255,7 +255,7 @@ void FrmLogin::acceptLogin(const QString& idTyped)
     WriteSetting(appDir, QStringLiteral("Language"), m_ctx.texts().language());
     WriteSetting(appDir, QStringLiteral("LoginUser"), idTyped);
     WriteSetting(appDir, QStringLiteral("LoginTime"), m_ctx.clock().now().toString(m_ctx.formats().dateTimeFmt));
-    E_PWD->clear();
+    m_pwd->clear();
     m_adminList.clear();
     m_loginOk = true;
     accept();
@@ -273,7 +273,7 @@ void FrmLogin::E_LanguageChange(int index)
     // Font, message captions, System texts and the main window's texts (the window follows
     // the context's languageChanged); the company name follows the same rule as at start-up
     // (the settings file first).
-    m_ctx.setLanguage(E_Language->itemText(index));
+    m_ctx.setLanguage(m_language->itemText(index));
     applyTexts();
     if (m_message)
         showMessage(m_message);
@@ -284,9 +284,9 @@ bool FrmLogin::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == E_ID)
-                E_PWD->setFocus();
-            else if (watched == S_Exit)
+            if (watched == m_id)
+                m_pwd->setFocus();
+            else if (watched == m_exit)
                 S_ExitClick();
             else
                 S_OKClick(); // E_PWD, E_Language and the Login button itself

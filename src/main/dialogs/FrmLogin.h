@@ -60,16 +60,16 @@ private:
     const Message* m_message = nullptr;
     bool m_shown = false;
 
-    QLabel* Image2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLineEdit* E_ID = nullptr;
-    QLineEdit* E_PWD = nullptr;
-    QComboBox* E_Language = nullptr;
-    QPushButton* S_OK = nullptr;
-    QPushButton* S_Exit = nullptr;
-    QLabel* L_Info = nullptr;
+    QLabel* m_logo = nullptr;
+    QLabel* m_idLabel = nullptr;
+    QLabel* m_pwdLabel = nullptr;
+    QLabel* m_languageLabel = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_slogan = nullptr;
+    QLineEdit* m_id = nullptr;
+    QLineEdit* m_pwd = nullptr;
+    QComboBox* m_language = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_exit = nullptr;
+    QLabel* m_info = nullptr;
 };

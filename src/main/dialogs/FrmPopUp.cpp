@@ -33,79 +33,79 @@ FrmPopUp::FrmPopUp(Owner owner, const PopupSettings& settings, const Popup::Slot
     setFocusPolicy(Qt::NoFocus);
     const QSize full = slot.rect.size();
 
-    pnlBorder = new QFrame(this);
-    pnlBorder->setObjectName(QStringLiteral("pnlBorder"));
-    pnlBorder->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    pnlBorder->setLineWidth(1);
-    pnlBorder->setGeometry(QRect(QPoint(0, 0), full));
+    m_border = new QFrame(this);
+    m_border->setObjectName(QStringLiteral("pnlBorder"));
+    m_border->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_border->setLineWidth(1);
+    m_border->setGeometry(QRect(QPoint(0, 0), full));
 
-    imgGradient = new QLabel(pnlBorder);
-    imgGradient->setObjectName(QStringLiteral("imgGradient"));
-    imgGradient->setGeometry(QRect(QPoint(0, 0), full));
+    m_gradient = new QLabel(m_border);
+    m_gradient->setObjectName(QStringLiteral("imgGradient"));
+    m_gradient->setGeometry(QRect(QPoint(0, 0), full));
     const QImage background = settings.BackgroundImage.isNull()
                                   ? Popup::gradientImage(full, settings.GradientColor1, settings.GradientColor2, settings.GradientOrientation)
                                   : Popup::pictureBackground(full, settings.BackgroundImage, settings.BackgroundDrawMethod);
-    imgGradient->setPixmap(QPixmap::fromImage(background));
+    m_gradient->setPixmap(QPixmap::fromImage(background));
 
-    imgIcon = new QLabel(pnlBorder);
-    imgIcon->setObjectName(QStringLiteral("imgIcon"));
-    imgIcon->move(3, 8);
+    m_icon = new QLabel(m_border);
+    m_icon->setObjectName(QStringLiteral("imgIcon"));
+    m_icon->move(3, 8);
 
-    imgPhoto = new QLabel(pnlBorder);
-    imgPhoto->setObjectName(QStringLiteral("imgPhoto"));
-    imgPhoto->setGeometry(8, 12, 140, 186);
-    imgPhoto->setScaledContents(true);
+    m_photo = new QLabel(m_border);
+    m_photo->setObjectName(QStringLiteral("imgPhoto"));
+    m_photo->setGeometry(8, 12, 140, 186);
+    m_photo->setScaledContents(true);
 
     // The thin white line along the bottom.
-    img = new QLabel(pnlBorder);
-    img->setObjectName(QStringLiteral("img"));
-    img->setGeometry(5, full.height() - 3, std::max(0, full.width() - 10), 3);
-    img->setScaledContents(true);
+    m_line = new QLabel(m_border);
+    m_line->setObjectName(QStringLiteral("img"));
+    m_line->setGeometry(5, full.height() - 3, std::max(0, full.width() - 10), 3);
+    m_line->setScaledContents(true);
     QPixmap line(8, 3);
     line.fill(Qt::white);
-    img->setPixmap(line);
+    m_line->setPixmap(line);
 
-    lblTitle = new MouseLabel(pnlBorder);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setAttribute(Qt::WA_TranslucentBackground);
-    lblTitle->setTextFormat(Qt::PlainText);
-    lblTitle->setFont(settings.TitleFont);
-    QPalette tp = lblTitle->palette();
+    m_titleLabel = new MouseLabel(m_border);
+    m_titleLabel->setObjectName(QStringLiteral("lblTitle"));
+    m_titleLabel->setAttribute(Qt::WA_TranslucentBackground);
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setFont(settings.TitleFont);
+    QPalette tp = m_titleLabel->palette();
     tp.setColor(QPalette::WindowText, settings.TitleFontColor);
-    lblTitle->setPalette(tp);
-    lblTitle->setText(settings.Title);
-    lblTitle->adjustSize();
-    lblTitle->move(settings.IconBitmap.isNull() ? 8 : 48, 8);
+    m_titleLabel->setPalette(tp);
+    m_titleLabel->setText(settings.Title);
+    m_titleLabel->adjustSize();
+    m_titleLabel->move(settings.IconBitmap.isNull() ? 8 : 48, 8);
 
     if (!settings.IconBitmap.isNull())
-        imgPhoto->setPixmap(QPixmap::fromImage(settings.IconBitmap));
+        m_photo->setPixmap(QPixmap::fromImage(settings.IconBitmap));
 
-    lblText = new MouseLabel(pnlBorder);
-    lblText->setObjectName(QStringLiteral("lblText"));
-    lblText->setTextFormat(Qt::PlainText);
-    lblText->setWordWrap(true);
-    lblText->setAlignment(settings.TextAlignment | Qt::AlignVCenter);
-    lblText->setCursor(settings.TextCursor);
-    lblText->setText(m_text);
+    m_textLabel = new MouseLabel(m_border);
+    m_textLabel->setObjectName(QStringLiteral("lblText"));
+    m_textLabel->setTextFormat(Qt::PlainText);
+    m_textLabel->setWordWrap(true);
+    m_textLabel->setAlignment(settings.TextAlignment | Qt::AlignVCenter);
+    m_textLabel->setCursor(settings.TextCursor);
+    m_textLabel->setText(m_text);
     layoutText(m_font, m_fontColor);
-    connect(lblText, &MouseLabel::mouseEntered, this, [this] {
+    connect(m_textLabel, &MouseLabel::mouseEntered, this, [this] {
         if (m_allowHyperlink)
             layoutText(m_hoverFont, m_hoverColor);
     });
-    connect(lblText, &MouseLabel::mouseLeft, this, [this] {
+    connect(m_textLabel, &MouseLabel::mouseLeft, this, [this] {
         if (m_allowHyperlink)
             layoutText(m_font, m_fontColor);
     });
 
-    for (QWidget* w : {static_cast<QWidget*>(pnlBorder), static_cast<QWidget*>(imgGradient), static_cast<QWidget*>(imgIcon),
-                       static_cast<QWidget*>(imgPhoto), static_cast<QWidget*>(img), static_cast<QWidget*>(lblTitle),
-                       static_cast<QWidget*>(lblText)})
+    for (QWidget* w : {static_cast<QWidget*>(m_border), static_cast<QWidget*>(m_gradient), static_cast<QWidget*>(m_icon),
+                       static_cast<QWidget*>(m_photo), static_cast<QWidget*>(m_line), static_cast<QWidget*>(m_titleLabel),
+                       static_cast<QWidget*>(m_textLabel)})
         w->installEventFilter(this);
 
-    tmrScroll = new QTimer(this);
-    tmrScroll->setObjectName(QStringLiteral("tmrScroll"));
-    tmrScroll->setInterval(Popup::Motion::kStepMs);
-    connect(tmrScroll, &QTimer::timeout, this, &FrmPopUp::step);
+    m_scroll = new QTimer(this);
+    m_scroll->setObjectName(QStringLiteral("tmrScroll"));
+    m_scroll->setInterval(Popup::Motion::kStepMs);
+    connect(m_scroll, &QTimer::timeout, this, &FrmPopUp::step);
 }
 
 FrmPopUp::~FrmPopUp()
@@ -116,13 +116,13 @@ FrmPopUp::~FrmPopUp()
 
 void FrmPopUp::layoutText(const QFont& font, const QColor& color)
 {
-    lblText->setFont(font);
-    QPalette p = lblText->palette();
+    m_textLabel->setFont(font);
+    QPalette p = m_textLabel->palette();
     p.setColor(QPalette::WindowText, color);
-    lblText->setPalette(p);
+    m_textLabel->setPalette(p);
     // The text keeps to the area right of the photo, inside the window.
-    const int width = std::max(1, pnlBorder->width() - kTextLeft - kTextRightGap);
-    lblText->setGeometry(kTextLeft, kTextTop, width, std::max(1, lblText->heightForWidth(width)));
+    const int width = std::max(1, m_border->width() - kTextLeft - kTextRightGap);
+    m_textLabel->setGeometry(kTextLeft, kTextTop, width, std::max(1, m_textLabel->heightForWidth(width)));
 }
 
 void FrmPopUp::showPopup()
@@ -131,13 +131,13 @@ void FrmPopUp::showPopup()
     show();
     raise();
     if (!m_owner.owner || m_owner.movesByItself())
-        tmrScroll->start();
+        m_scroll->start();
 }
 
 void FrmPopUp::applyMotion()
 {
     setGeometry(m_motion.rect());
-    pnlBorder->move(m_motion.contentOffset());
+    m_border->move(m_motion.contentOffset());
 }
 
 void FrmPopUp::step()
@@ -146,7 +146,7 @@ void FrmPopUp::step()
         return;
     m_motion.step();
     if (m_motion.isClosed()) {
-        tmrScroll->stop();
+        m_scroll->stop();
         close();
         return;
     }
@@ -156,7 +156,7 @@ void FrmPopUp::step()
 void FrmPopUp::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    tmrScroll->stop();
+    m_scroll->stop();
     if (!m_released) {
         m_released = true;
         if (m_owner.owner)
@@ -177,12 +177,12 @@ bool FrmPopUp::eventFilter(QObject* watched, QEvent* event)
 
 void FrmPopUp::clickedAt(QObject* watched, Qt::MouseButton button)
 {
-    if (watched == lblText && button == Qt::LeftButton) {
+    if (watched == m_textLabel && button == Qt::LeftButton) {
         if (m_owner.owner && m_allowHyperlink)
             m_owner.urlClicked(this, m_url);
         else if (m_owner.owner)
             m_owner.clicked(this);
-    } else if (watched != lblText || button == Qt::RightButton) {
+    } else if (watched != m_textLabel || button == Qt::RightButton) {
         if (m_owner.owner)
             m_owner.clicked(this);
     } else {

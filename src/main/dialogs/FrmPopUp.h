@@ -67,12 +67,12 @@ private:
     bool m_allowHyperlink;
     bool m_released = false;
 
-    QFrame* pnlBorder = nullptr;
-    QLabel* imgGradient = nullptr;
-    QLabel* imgIcon = nullptr;
-    QLabel* imgPhoto = nullptr;
-    QLabel* img = nullptr;
-    MouseLabel* lblText = nullptr;
-    MouseLabel* lblTitle = nullptr;
-    QTimer* tmrScroll = nullptr;
+    QFrame* m_border = nullptr;
+    QLabel* m_gradient = nullptr;
+    QLabel* m_icon = nullptr;
+    QLabel* m_photo = nullptr;
+    QLabel* m_line = nullptr;
+    MouseLabel* m_textLabel = nullptr;
+    MouseLabel* m_titleLabel = nullptr;
+    QTimer* m_scroll = nullptr;
 };

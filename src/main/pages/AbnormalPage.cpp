@@ -106,7 +106,7 @@ void AbnormalPage::pageSelected()
     reopenByPanel();
 }
 
-void AbnormalPage::FormShowDefaults()
+void AbnormalPage::showDefaults()
 {
     const QDate today = m_ctx.clock().today();
     m_aType->setCurrentIndex(RecordsIndex);

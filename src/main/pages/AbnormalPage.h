@@ -30,7 +30,7 @@ public:
     // panel's list reopened.
     void pageSelected();
     // First show: today's dates, the first choices of the lists and the holidays read.
-    void FormShowDefaults();
+    void showDefaults();
 
     // Reopen the lists; each does nothing unless this page is shown.
     void OpenDayRecords();

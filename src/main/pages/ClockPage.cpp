@@ -62,9 +62,9 @@ void ClockPage::buildControls()
     connect(T_Del, &QPushButton::clicked, this, &ClockPage::T_DelClick);
 
     // Room for the operation buttons and, below it, the flash-disk group.
-    communicationGroup = new QGroupBox(QStringLiteral("Terminal Communication"), m_panel);
-    communicationGroup->setObjectName(QStringLiteral("GB_Communication"));
-    communicationGroup->setGeometry(456, 4, 440, 160);
+    GB_Communication = new QGroupBox(QStringLiteral("Terminal Communication"), m_panel);
+    GB_Communication->setObjectName(QStringLiteral("GB_Communication"));
+    GB_Communication->setGeometry(456, 4, 440, 160);
 
     auto* progress = new QGroupBox(QStringLiteral("Progress"), m_panel);
     progress->setObjectName(QStringLiteral("GB_Progress"));

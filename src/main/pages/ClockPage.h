@@ -47,7 +47,7 @@ public:
     QPlainTextEdit* Memo1 = nullptr;
     QProgressBar* Gauge1 = nullptr;
     // The group of the terminal operation buttons; they are added by the operations.
-    QGroupBox* communicationGroup = nullptr;
+    QGroupBox* GB_Communication = nullptr;
 
 public Q_SLOTS:
     void T_AddClick();

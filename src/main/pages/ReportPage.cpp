@@ -158,7 +158,7 @@ void ReportPage::pageSelected()
     OpenReportRecords();
 }
 
-void ReportPage::FormShowDefaults()
+void ReportPage::showDefaults()
 {
     const QDate today = m_ctx.clock().today();
     for (QDateEdit* d : {m_bDate, m_tDate})

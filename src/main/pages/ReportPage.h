@@ -34,7 +34,7 @@ public:
     // The navigation button selected this page.
     void pageSelected();
     // First show: both period dates today, in the display date format.
-    void FormShowDefaults();
+    void showDefaults();
 
     // Selector and period handlers.
     void M_DeptRptChange();

@@ -1,5 +1,6 @@
 #include "StatusStrip.h"
 
+#include "AppTexts.h"
 #include "StatusLine.h"
 
 #include <QEvent>
@@ -54,11 +55,11 @@ StatusStrip::StatusStrip(QWidget* window, StatusLine& status) : QObject(window)
         link->setCursor(Qt::PointingHandCursor);
         link->installEventFilter(this);
     }
-    auto* totalIcon = label(window, "Image14", QString(), QRect(560, 584, 20, 20));
+    auto* totalIcon = m_totalIcon = label(window, "Image14", QString(), QRect(560, 584, 20, 20));
     totalIcon->setToolTip(QStringLiteral("Employees"));
     totalIcon->setPixmap(statusIcon(false));
     m_total = label(window, "L_Total", QString(), QRect(584, 584, 140, 20));
-    auto* passedIcon = label(window, "Image15", QString(), QRect(730, 584, 20, 20));
+    auto* passedIcon = m_passedIcon = label(window, "Image15", QString(), QRect(730, 584, 20, 20));
     passedIcon->setToolTip(QStringLiteral("Attendance today"));
     passedIcon->setPixmap(statusIcon(true));
     m_passed = label(window, "L_Passed", QString(), QRect(754, 584, 140, 20));
@@ -68,6 +69,12 @@ StatusStrip::StatusStrip(QWidget* window, StatusLine& status) : QObject(window)
     connect(&status, &StatusLine::welcomeChanged, m_welcome, &QLabel::setText);
     connect(&status, &StatusLine::employeeCountChanged, m_total, [this](int n) { m_total->setText(QString::number(n)); });
     connect(&status, &StatusLine::passedTodayChanged, m_passed, [this](int n) { m_passed->setText(QString::number(n)); });
+}
+
+void StatusStrip::showIconHints(const AppTexts& texts)
+{
+    for (QLabel* icon : {m_totalIcon, m_passedIcon})
+        icon->setToolTip(texts.text(QStringLiteral("FrmMain"), icon->objectName() + QStringLiteral(".Hint"), icon->toolTip()));
 }
 
 bool StatusStrip::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class AppTexts;
 class QLabel;
 class QWidget;
 class StatusLine;
@@ -15,6 +16,9 @@ class StatusStrip : public QObject
     Q_OBJECT
 public:
     StatusStrip(QWidget* window, StatusLine& status);
+
+    // The two icons' hints from the language (the language applier reads no image hints).
+    void showIconHints(const AppTexts& texts);
 
     QLabel* welcomeLabel() const { return m_welcome; }
     QLabel* versionLabel() const { return m_version; }
@@ -33,4 +37,6 @@ private:
     QLabel* m_new = nullptr;
     QLabel* m_total = nullptr;
     QLabel* m_passed = nullptr;
+    QLabel* m_totalIcon = nullptr;
+    QLabel* m_passedIcon = nullptr;
 };

@@ -32,10 +32,10 @@ void HolidayPanel::showDefaults(const QDate& today)
 {
     m_date->setDisplayFormat(m_ctx.dateFmt());
     m_date->setDate(today);
-    OpenHolidays();
+    openHolidays();
 }
 
-void HolidayPanel::OpenHolidays()
+void HolidayPanel::openHolidays()
 {
     m_model->setTexts(m_ctx.recordTexts());
     m_model->open(m_ctx.db());

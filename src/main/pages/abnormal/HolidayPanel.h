@@ -21,7 +21,7 @@ public:
 
     // First show: the starting date today, then the holidays read.
     void showDefaults(const QDate& today);
-    void OpenHolidays();
+    void openHolidays();
 
     void H_AddClick();
     void H_DelClick();

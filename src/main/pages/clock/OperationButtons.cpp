@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 OperationButtons::OperationButtons(PageContext& context, ClockPage& page, TerminalRun& run)
-    : QObject(page.communicationGroup), m_ctx(context), m_page(page), m_run(run)
+    : QObject(page.GB_Communication), m_ctx(context), m_page(page), m_run(run)
 {
     struct Def {
         QPushButton** button;
@@ -29,7 +29,7 @@ OperationButtons::OperationButtons(PageContext& context, ClockPage& page, Termin
     };
     int i = 0;
     for (const Def& d : defs) {
-        auto* b = new QPushButton(QString::fromUtf8(d.caption), page.communicationGroup);
+        auto* b = new QPushButton(QString::fromUtf8(d.caption), page.GB_Communication);
         b->setObjectName(QLatin1String(d.name));
         b->setGeometry(place(i++));
         connect(b, &QPushButton::clicked, this, d.click);
@@ -47,7 +47,7 @@ void OperationButtons::runButton(int code)
     const auto busy = m_ctx.busy().tryTake();
     if (!busy)
         return;
-    const WindowDisabled disabled(m_page.communicationGroup->window());
+    const WindowDisabled disabled(m_page.GB_Communication->window());
     m_run.RunTerminalOperation(code);
     if (code == opReadNewRecords || code == opReadAllRecords)
         m_ctx.headcount().CountPassedToday();

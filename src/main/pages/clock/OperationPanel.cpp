@@ -12,7 +12,7 @@
 #include <QGroupBox>
 
 OperationPanel::OperationPanel(PageContext& context, ClockPage& page, QTimer* timer2, QToolButton* testButton)
-    : QObject(page.communicationGroup), m_popup(std::make_unique<ClockInPopup>(context)),
+    : QObject(page.GB_Communication), m_popup(std::make_unique<ClockInPopup>(context)),
       m_run(std::make_unique<TerminalRun>(context, page, *m_popup))
 {
     m_buttons = new OperationButtons(context, page, *m_run);

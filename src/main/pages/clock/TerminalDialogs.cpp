@@ -18,13 +18,13 @@
 #include <QScopeGuard>
 
 TerminalDialogs::TerminalDialogs(PageContext& context, ClockPage& page)
-    : QObject(page.communicationGroup), m_ctx(context), m_page(page)
+    : QObject(page.GB_Communication), m_ctx(context), m_page(page)
 {
     // The last row of the communication group.
-    T_UnitInfo = new QPushButton(QStringLiteral("Terminal Information"), page.communicationGroup);
+    T_UnitInfo = new QPushButton(QStringLiteral("Terminal Information"), page.GB_Communication);
     T_UnitInfo->setObjectName(QStringLiteral("T_UnitInfo"));
     T_UnitInfo->setGeometry(OperationButtons::place(6));
-    T_Setlan = new QPushButton(QStringLiteral("IP Configuration"), page.communicationGroup);
+    T_Setlan = new QPushButton(QStringLiteral("IP Configuration"), page.GB_Communication);
     T_Setlan->setObjectName(QStringLiteral("T_Setlan"));
     T_Setlan->setGeometry(OperationButtons::place(7));
     connect(T_UnitInfo, &QPushButton::clicked, this, &TerminalDialogs::T_UnitInfoClick);
