@@ -28,9 +28,9 @@ struct TerminalLinkSettings {
 // request and one reply per exchange. Runs on the GUI thread; the pump keeps the window alive
 // while it waits.
 //
-// The main window owns one CommLog, one PeerServer (started at first show, stopped at close) and
-// one TerminalLink over them; the desk scanner opens the same link in USB mode and then talks to
-// usbDevice() with the XDisk block commands.
+// The program keeps one CommLog and one TerminalLink for every page, and one PeerServer (started at
+// first show, stopped at close) that the link is built around; the desk scanner opens the same link
+// in USB mode and then talks to usbDevice() with the XDisk block commands.
 class TerminalLink
 {
 public:

@@ -5,8 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// The program's one database connection (the data module's connection). Every query of the
-// program runs on connection() with bound parameters.
+// The program's one database connection. Every query of the program runs on connection() with
+// bound parameters.
 class Database
 {
 public:

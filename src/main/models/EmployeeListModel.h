@@ -8,7 +8,7 @@
 #include <optional>
 
 // The employee list that the employee grid shows and that terminal uploads walk: the employees
-// of a filter, read when the list is opened (the data module's employee query). Columns ID,
+// of a filter, read when the list is opened, shared by every page. Columns ID,
 // Name, Dept; an employee without department shows the company name; administrators are drawn
 // in red.
 class EmployeeListModel : public QAbstractTableModel
