@@ -123,8 +123,9 @@ TEST_P(TransferLinkTest, RestoreThenBackupGivesBackTheSameEmployeesAndTemplates)
             QByteArray back;
             const bool has = otherTemplates.read(std::uint64_t(p.id), finger, back);
             EXPECT_EQ(has, (p.fingers & (1 << (finger - 1))) != 0) << finger;
-            if (has)
+            if (has) {
                 EXPECT_EQ(back, templateFile(p.id, finger)) << finger;
+            }
         }
     }
     EXPECT_EQ(otherEmployees.count(), int(std::size(kPeople)));
