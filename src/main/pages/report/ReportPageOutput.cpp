@@ -25,12 +25,18 @@ namespace {
 
 const QString kResource = QStringLiteral("Resource");
 
-// A filter of the form "Description (*.x)|*.x|..." as the file dialog takes it; the workbook
-// is .xlsx, so a pattern for .xls becomes one for .xlsx.
-QString dialogFilter(QString filter)
+// The workbook is .xlsx, so a pattern for .xls becomes one for .xlsx.
+QString workbookFilter(QString filter)
 {
     filter.replace(QRegularExpression(QStringLiteral("\\*\\.xls(?!x)"), QRegularExpression::CaseInsensitiveOption),
                    QStringLiteral("*.xlsx"));
+    return filter;
+}
+
+} // namespace
+
+QString ReportPage::dialogFilter(const QString& filter)
+{
     const QStringList parts = filter.split(u'|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2)
@@ -39,8 +45,6 @@ QString dialogFilter(QString filter)
         out << filter;
     return out.join(QStringLiteral(";;"));
 }
-
-} // namespace
 
 void ReportPage::M_DayClick()
 {
@@ -83,8 +87,8 @@ void ReportPage::showPreview(ReportLayout layout)
 
 void ReportPage::M_OutClick()
 {
-    const QString filter = dialogFilter(
-        text(kResource, QStringLiteral("Opendialog1.Filter2"), QStringLiteral("Microsoft Excel File (*.xlsx)|*.xlsx")));
+    const QString filter = dialogFilter(workbookFilter(
+        text(kResource, QStringLiteral("Opendialog1.Filter2"), QStringLiteral("Microsoft Excel File (*.xlsx)|*.xlsx"))));
     QString chosen;
     if (chooseWorkbookFile)
         chosen = chooseWorkbookFile(filter);
