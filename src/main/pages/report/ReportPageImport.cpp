@@ -8,26 +8,18 @@
 #include "PunchImport.h"
 #include "SafeFormat.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 const QString kResource = QStringLiteral("Resource");
-
-// The language file names one kind of workbook; the import reads both.
-QString importFilter(QString filter)
-{
-    filter.replace(QRegularExpression(QStringLiteral("\\*\\.xlsx?(?![\\w])"), QRegularExpression::CaseInsensitiveOption),
-                   QStringLiteral("*.xls *.xlsx"));
-    return filter;
-}
 
 } // namespace
 
 void ReportPage::M_InClick()
 {
-    const QString filter = dialogFilter(importFilter(
-        text(kResource, QStringLiteral("Opendialog1.Filter2"), QStringLiteral("Microsoft Excel File (*.xls)|*.xls"))));
+    // The language file names one kind of workbook; the import reads both.
+    const QString filter = workbookDialogFilter(
+        text(kResource, QStringLiteral("Opendialog1.Filter2"), QStringLiteral("Microsoft Excel File (*.xls)|*.xls")),
+        QStringLiteral("*.xls *.xlsx"));
     const QString path = chooseImportFile ? chooseImportFile(filter)
                                           : FileDialogs::openFile(m_panel->window(), QString(), m_main.appDir(), filter);
     if (path.isEmpty())

@@ -25,18 +25,12 @@ namespace {
 
 const QString kResource = QStringLiteral("Resource");
 
-// The workbook is .xlsx, so a pattern for .xls becomes one for .xlsx.
-QString workbookFilter(QString filter)
-{
-    filter.replace(QRegularExpression(QStringLiteral("\\*\\.xls(?!x)"), QRegularExpression::CaseInsensitiveOption),
-                   QStringLiteral("*.xlsx"));
-    return filter;
-}
-
 } // namespace
 
-QString ReportPage::dialogFilter(const QString& filter)
+QString ReportPage::workbookDialogFilter(QString filter, const QString& patterns)
 {
+    filter.replace(QRegularExpression(QStringLiteral("\\*\\.xlsx?(?!\\w)"), QRegularExpression::CaseInsensitiveOption),
+                   patterns);
     const QStringList parts = filter.split(u'|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2)
@@ -87,8 +81,10 @@ void ReportPage::showPreview(ReportLayout layout)
 
 void ReportPage::M_OutClick()
 {
-    const QString filter = dialogFilter(workbookFilter(
-        text(kResource, QStringLiteral("Opendialog1.Filter2"), QStringLiteral("Microsoft Excel File (*.xlsx)|*.xlsx"))));
+    // The workbook written is .xlsx.
+    const QString filter = workbookDialogFilter(
+        text(kResource, QStringLiteral("Opendialog1.Filter2"), QStringLiteral("Microsoft Excel File (*.xlsx)|*.xlsx")),
+        QStringLiteral("*.xlsx"));
     QString chosen;
     if (chooseWorkbookFile)
         chosen = chooseWorkbookFile(filter);
