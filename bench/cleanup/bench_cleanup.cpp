@@ -114,7 +114,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cp failed\n");
         return 1;
     }
+    // The same copy made durable, as the compaction makes its new file (sync of the copy alone).
     QFile::remove(folder + QStringLiteral("copy.db"));
+    timer.restart();
+    const int cpSync = QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cp \"$0\" \"$1\" && sync \"$1\""),
+                                                              file, folder + QStringLiteral("copy.db")});
+    const qint64 copySyncMs = timer.elapsed();
+    QFile::remove(folder + QStringLiteral("copy.db"));
+    if (cpSync != 0) {
+        std::fprintf(stderr, "cp and sync failed\n");
+        return 1;
+    }
 
     timer.restart();
     const CompactionResult compacted = CompactDatabaseInPlace(database);
@@ -134,10 +144,12 @@ int main(int argc, char** argv)
     std::printf("database file            %.1f MB\n", mb(fullSize));
     std::printf("deleted                  %d records, %lld left\n", cleared.punches, static_cast<long long>(left));
     std::printf("cp of the file           %lld ms (%.1f MB)\n", static_cast<long long>(copyMs), mb(fullSize));
+    std::printf("cp and sync of the copy  %lld ms\n", static_cast<long long>(copySyncMs));
     std::printf("deletion                 %lld ms   %.2f x cp   (write-ahead log %.1f MB)\n",
                 static_cast<long long>(deleteMs), double(deleteMs) / copy, mb(walSize));
-    std::printf("compaction               %lld ms   %.2f x cp   (goal: at most 3 x)\n", static_cast<long long>(compactMs),
-                double(compactMs) / copy);
+    std::printf("compaction               %lld ms   %.2f x cp   (goal: at most 3 x), %.2f x cp and sync\n",
+                static_cast<long long>(compactMs), double(compactMs) / copy,
+                double(compactMs) / double(copySyncMs > 0 ? copySyncMs : 1));
     std::printf("database file afterwards %.1f MB\n", mb(QFileInfo(file).size()));
     return 0;
 }
