@@ -13,7 +13,7 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   # The database tests also run on a private PostgreSQL server; the fuzz targets need clang.
-  packages+=(postgresql clang libclang-rt-14-dev xvfb xauth unzip)
+  packages+=(postgresql clang libclang-rt-14-dev xvfb xauth unzip sqlite3)
 fi
 
 missing=()

@@ -1,4 +1,5 @@
 #include "DbConnectionInfo.h"
+#include "ProcessLocks.h"
 #include "Database.h"
 #include "Schema.h"
 #include "TempAppDir.h"
@@ -61,6 +62,24 @@ TEST(Database, RefusesWhatIsNotAnExistingDatabaseAndCreatesNothing)
     EXPECT_FALSE(QFileInfo::exists(dir.file("Chronex.db")));
     EXPECT_FALSE(QFileInfo::exists(dir.file("nothere.db")));
     EXPECT_EQ(QFileInfo(dir.file("empty.db")).size(), 0);
+}
+
+// Only SQLite opens the file: a second connection of this process must not close a
+// descriptor of it, which would drop the first connection's locks.
+TEST(Database, OpeningASecondConnectionKeepsTheLocksOfTheFirst)
+{
+    TempAppDir dir;
+    ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
+    Database first("first");
+    ASSERT_TRUE(first.open(QString(), dir.path())) << first.lastError().toStdString();
+    QSqlQuery write(first.connection());
+    ASSERT_TRUE(write.exec("INSERT INTO Dept (DeptName) VALUES ('Sales')")) << write.lastError().text().toStdString();
+    const int held = PosixLocksHeldOn(dir.file("Chronex.db")) + PosixLocksHeldOn(dir.file("Chronex.db-shm"));
+    ASSERT_GT(held, 0);
+    Database second("second");
+    ASSERT_TRUE(second.open(QString(), dir.path())) << second.lastError().toStdString();
+    second.close();
+    EXPECT_GE(PosixLocksHeldOn(dir.file("Chronex.db")) + PosixLocksHeldOn(dir.file("Chronex.db-shm")), held);
 }
 
 TEST(Database, OpensTheBlankDatabase)

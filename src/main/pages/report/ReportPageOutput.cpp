@@ -3,6 +3,7 @@
 
 #include "BusyCursor.h"
 #include "Clock.h"
+#include "FileDialogs.h"
 #include "FrmMain.h"
 #include "widgets/MemTableModel.h"
 #include "ReportLayout.h"
@@ -14,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -66,7 +66,7 @@ void ReportPage::showPreview(ReportLayout layout)
     const auto choosePdf = [this, window]() -> QString {
         if (choosePdfFile)
             return choosePdfFile();
-        QString name = QFileDialog::getSaveFileName(window, QString(), m_main.appDir(), QStringLiteral("PDF (*.pdf)"));
+        QString name = FileDialogs::saveFile(window, QString(), m_main.appDir(), QStringLiteral("PDF (*.pdf)"));
         if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
             name += QStringLiteral(".pdf");
         return name;
@@ -89,8 +89,8 @@ void ReportPage::M_OutClick()
     if (chooseWorkbookFile)
         chosen = chooseWorkbookFile(filter);
     else
-        chosen = QFileDialog::getSaveFileName(m_panel->window(), QString(), m_main.appDir(), filter, nullptr,
-                                              QFileDialog::DontConfirmOverwrite);
+        chosen = FileDialogs::saveFile(m_panel->window(), QString(), m_main.appDir(), filter,
+                                       QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return;
     const QString fileName = ResultWorkbook::fileName(chosen);
@@ -130,7 +130,7 @@ void ReportPage::M_Out2Click()
     if (chooseCsvFolder)
         folder = chooseCsvFolder(caption, m_main.appDir());
     else
-        folder = QFileDialog::getExistingDirectory(m_panel->window(), caption, m_main.appDir());
+        folder = FileDialogs::existingFolder(m_panel->window(), caption, m_main.appDir());
     if (folder.isEmpty())
         return;
 
