@@ -60,7 +60,7 @@ QString DesktopEntryText(const QString& name, const QString& comment, const QStr
 {
     QString t = QStringLiteral("[Desktop Entry]\n"
                                "Type=Application\n"
-                               "Version=1.5\n");
+                               "Version=1.0\n");
     t += QStringLiteral("Name=") + EscapeDesktopString(name) + u'\n';
     if (!comment.isEmpty())
         t += QStringLiteral("Comment=") + EscapeDesktopString(comment) + u'\n';
