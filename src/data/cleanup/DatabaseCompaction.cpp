@@ -103,6 +103,8 @@ bool compactSqlite(const QSqlDatabase& db, const QString& file, const QString& s
             locked = false;
         }
     }
+    // The write lock too, also for a database that was not in write-ahead mode.
+    locked = locked && exec(q, QStringLiteral("BEGIN EXCLUSIVE"), error) && exec(q, QStringLiteral("COMMIT"), error);
     // A write-ahead log left beside the file would be read into the new one at its first opening.
     if (locked && QFileInfo::exists(file + QStringLiteral("-wal"))) {
         *error = QStringLiteral("The write-ahead log of %1 is still there.").arg(file);
