@@ -14,6 +14,8 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
   # The database tests also run on a private PostgreSQL server; the fuzz targets need clang.
   packages+=(postgresql clang libclang-rt-14-dev xvfb xauth unzip sqlite3)
+  # The installer's tests check its shortcut files with desktop-file-validate.
+  packages+=(desktop-file-utils)
 fi
 
 missing=()
