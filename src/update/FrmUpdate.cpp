@@ -223,12 +223,14 @@ void FrmUpdate::refuseServer()
 void FrmUpdate::FormActivate()
 {
     repaint();
+    // Files from the server replace the program: without a publisher's key to check them
+    // against, nothing is taken from it.
+    if (m_services.publicKey.isEmpty())
+        return refuseServer();
     fetch(QLatin1String(kUpdateIndexName), [this](bool ok, const QByteArray& updateIni) {
         if (!ok)
             return refuseServer();
-        if (m_services.publicKey.isEmpty())
-            return versionFileArrived(updateIni);
-        // With a publisher's key, only a version file signed with it is used.
+        // Only a version file signed with the publisher's key is used.
         fetch(QLatin1String(kUpdateSignatureName), [this, updateIni](bool sigOk, const QByteArray& signature) {
             if (!sigOk || !VerifyUpdateSignature(updateIni, signature, m_services.publicKey))
                 return refuseServer();

@@ -220,14 +220,17 @@ TEST_F(UpdateWindowTest, AnUnsignedVersionFileIsKeptOutOfTheProgramFolder)
     EXPECT_FALSE(QFile::exists(folder->dir().file("Update.ini")));
 }
 
-TEST_F(UpdateWindowTest, WithoutABuiltInKeyAnUnsignedUpdateIsOffered)
+// Without a publisher's key nothing from the server could be checked: no update is offered,
+// signed or not, and the server is not asked.
+TEST_F(UpdateWindowTest, WithoutABuiltInKeyNoUpdateIsOffered)
 {
     services.publicKey.clear();
     publish();
-    server.misbehave("Update.ini.sig", UpdateServer::Answer::NotFound);
     open();
-    EXPECT_TRUE(window->S_Update->isEnabled());
-    EXPECT_EQ(server.requests(), (QStringList{"Update.ini", "Readme_English.txt"}));
+    EXPECT_FALSE(window->S_Update->isEnabled());
+    EXPECT_TRUE(window->Memo1->toPlainText().contains("Failed to connect to the server."));
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder->path() + "/Update.ini"));
 }
 
 // --- Downloads that fail ----------------------------------------------------------------------
@@ -273,22 +276,9 @@ TEST_P(UpdateWindowFailedDownloadTest, LeavesTheInstalledProgramRunningAndUntouc
 INSTANTIATE_TEST_SUITE_P(
     Downloads, UpdateWindowFailedDownloadTest,
     ::testing::Values(FailedCase{"not found", [](UpdateServer& s) { s.misbehave("help.html", UpdateServer::Answer::NotFound); }},
+                      // The whole body arrives and matches its digest; only the announced length is missing.
                       FailedCase{"cut short", [](UpdateServer& s) { s.misbehave("help.html", UpdateServer::Answer::Short); }},
                       FailedCase{"wrong digest", [](UpdateServer& s) { s.serve("help.html", "<p>other help</p>"); }}));
-
-TEST_F(UpdateWindowTest, ATransferCutShortFailsWithoutADigestToo)
-{
-    services.publicKey.clear();
-    const ServedFiles files{{"Chronex-new", ReadFileBytes(NewMainBuild())}, {"help.html", kNewHelp}};
-    server.serve("Update.ini", MakeUpdateIni(kNewVersion, files, false));
-    server.serve("Readme_English.txt", "notes");
-    server.serve("Chronex-new", files[0].second);
-    server.serve("help.html", kNewHelp, UpdateServer::Answer::Short);
-    open();
-    upgrade();
-    EXPECT_EQ(statusLines().last(), QStringLiteral("help.html Download failed"));
-    EXPECT_EQ(folder->dir().read("help.html"), kOldHelp);
-}
 
 struct RefusedListCase {
     const char* what;
