@@ -177,7 +177,7 @@ QByteArray BiffWorkbook::bytes() const
     for (const SheetData& s : m_sheets)
         for (const Row& row : s.rows)
             for (const QVariant& v : row)
-                if (v.typeId() == QMetaType::QString) {
+                if (v.typeId() == QMetaType::QString && !v.toString().isEmpty()) {
                     ++total;
                     if (!index.contains(v.toString())) {
                         index.insert(v.toString(), quint32(strings.size()));
@@ -207,6 +207,9 @@ QByteArray BiffWorkbook::bytes() const
                 put16(d, quint16(c));
                 switch (v.typeId()) {
                 case QMetaType::QString:
+                    // Spreadsheet programs write no cell for an empty text.
+                    if (v.toString().isEmpty())
+                        break;
                     put16(d, XfGeneral);
                     put32(d, index.value(v.toString()));
                     record(st, 0x00FD, d);

@@ -5,9 +5,9 @@
 #include <QHash>
 #include <QTime>
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
+#include <QFile>
+
+#include <zip.h>
 
 namespace {
 
@@ -163,18 +163,17 @@ bool XlsxFixture::save(const QString& path) const
 
 bool XlsxFixture::writeZip(const QString& path, const QMap<QString, QByteArray>& parts)
 {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
         return false;
-    for (auto it = parts.begin(); it != parts.end(); ++it) {
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(it.key())))
-            return false;
-        file.write(it.value());
-        file.close();
-        if (file.getZipError() != 0)
-            return false;
+    bool ok = true;
+    for (auto it = parts.begin(); ok && it != parts.end(); ++it) {
+        zip_fileinfo info{};
+        ok = zipOpenNewFileInZip64(zip, it.key().toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                   Z_DEFAULT_COMPRESSION, it.value().size() > 0xffffffffLL)
+                 == ZIP_OK
+             && zipWriteInFileInZip(zip, it.value().constData(), unsigned(it.value().size())) == ZIP_OK
+             && zipCloseFileInZip(zip) == ZIP_OK;
     }
-    zip.close();
-    return zip.getZipError() == 0;
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
 }

@@ -2,14 +2,19 @@
 
 #include <QXmlStreamReader>
 
-#include <quazip.h>
-#include <quazipfile.h>
+#include <QFile>
+
+#include <unzip.h>
 
 namespace Workbook {
 
 XlsxParts::XlsxParts(const QString& path, qint64 maxBytes) : m_path(path), m_maxBytes(maxBytes) {}
 
-XlsxParts::~XlsxParts() = default;
+XlsxParts::~XlsxParts()
+{
+    if (m_zip)
+        unzClose(m_zip);
+}
 
 bool XlsxParts::fail(Error error, const QString& detail)
 {
@@ -22,15 +27,16 @@ bool XlsxParts::fail(Error error, const QString& detail)
 
 bool XlsxParts::open()
 {
-    m_zip = std::make_unique<QuaZip>(m_path);
-    if (!m_zip->open(QuaZip::mdUnzip))
-        return fail(Error::Damaged, QStringLiteral("Not a readable zip archive (%1).").arg(m_zip->getZipError()));
+    m_zip = unzOpen64(QFile::encodeName(m_path).constData());
+    if (!m_zip)
+        return fail(Error::Damaged, QStringLiteral("Not a readable zip archive."));
     return true;
 }
 
 bool XlsxParts::has(const QString& name) const
 {
-    return m_zip && m_zip->setCurrentFile(name, QuaZip::csInsensitive);
+    // Part names do not depend on case (2: compare without regard to case).
+    return m_zip && unzLocateFile(m_zip, name.toUtf8().constData(), 2) == UNZ_OK;
 }
 
 bool XlsxParts::read(const QString& name, QByteArray* out)
@@ -38,26 +44,30 @@ bool XlsxParts::read(const QString& name, QByteArray* out)
     out->clear();
     if (!has(name))
         return fail(Error::Damaged, QStringLiteral("The part %1 is missing.").arg(name));
-    QuaZipFile file(m_zip.get());
-    if (!file.open(QIODevice::ReadOnly))
+    if (unzOpenCurrentFile(m_zip) != UNZ_OK)
         return fail(Error::Damaged, QStringLiteral("The part %1 cannot be unpacked.").arg(name));
     // The sizes in the archive's directory are what the file claims; the bytes are counted.
     char chunk[64 * 1024];
     for (;;) {
-        const qint64 n = file.read(chunk, sizeof chunk);
-        if (n < 0)
+        const int n = unzReadCurrentFile(m_zip, chunk, sizeof chunk);
+        if (n < 0) {
+            unzCloseCurrentFile(m_zip);
+            out->clear();
             return fail(Error::Damaged, QStringLiteral("The part %1 is damaged.").arg(name));
+        }
         if (n == 0)
             break;
         if (out->size() + n > m_maxBytes) {
+            unzCloseCurrentFile(m_zip);
             out->clear();
             return fail(Error::TooLarge, QStringLiteral("The part %1 unpacks to more than %2 bytes.").arg(name).arg(m_maxBytes));
         }
-        out->append(chunk, qsizetype(n));
+        out->append(chunk, n);
     }
-    file.close();
-    if (file.getZipError() != UNZ_OK)
+    if (unzCloseCurrentFile(m_zip) != UNZ_OK) {
+        out->clear();
         return fail(Error::Damaged, QStringLiteral("The part %1 fails its checksum.").arg(name));
+    }
     return true;
 }
 

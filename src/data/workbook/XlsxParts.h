@@ -6,9 +6,6 @@
 #include <QHash>
 #include <QString>
 
-#include <memory>
-
-class QuaZip;
 class QXmlStreamReader;
 
 namespace Workbook {
@@ -42,7 +39,7 @@ public:
 private:
     QString m_path;
     qint64 m_maxBytes;
-    std::unique_ptr<QuaZip> m_zip;
+    void* m_zip = nullptr; // the archive's handle (unzFile)
     Error m_error = Error::None;
     QString m_detail;
 };
