@@ -2,6 +2,11 @@
 #include "Calendar.h"
 #include "ResultCsv.h"
 #include "StatRun.h"
+#include "DateText.h"
+
+#include <algorithm>
+#include <numeric>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -282,4 +287,55 @@ TEST(MemTables, SortOrders)
     EXPECT_EQ(stats[0].Lsh, 2); // equal keys keep their order
     EXPECT_EQ(stats[1].Lsh, 3);
     EXPECT_EQ(stats[2].Lsh, 1);
+}
+
+// Employees are worked out on several threads; the tables must be exactly those of one thread.
+TEST(StatRun, SeveralThreadsGiveTheTablesOfOne)
+{
+    std::mt19937 random(20240304);
+    const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    StatRunInput in = monthInput();
+    in.Rules = twoPeriods();
+    in.Rules.Company = "Head office";
+    in.Holidays = {HolidayEntry{day0().addDays(2), 1}};
+    const QStringList depts = {"Sales", "sales", "Works", "", "Stores"};
+    for (int id = 1; id <= 400; ++id) {
+        in.Employees.push_back({id, QStringLiteral("Employee %1").arg(id), depts.at(id % depts.size())});
+        for (int d = -1; d <= 14; ++d) {
+            const int punches = pick(0, 5);
+            for (int p = 0; p < punches; ++p)
+                in.Punches.push_back(StatPunch{id, qint32(day0().addDays(d).toJulianDay()), pick(6 * 3600, 20 * 3600)});
+        }
+        if (id % 7 == 0) {
+            const QDate from = day0().addDays(pick(-2, 12));
+            in.Leaves.push_back(LeaveEntry{id, id, DateText::wallClock(from, 8 * 3600),
+                                           DateText::wallClock(from.addDays(pick(0, 2)), pick(9, 17) * 3600),
+                                           pick(0, 6), QStringLiteral("reason %1").arg(id)});
+        }
+    }
+    // Same department and ID twice: those days interleave by date.
+    in.Employees.push_back({5, "Employee 5 again", "Sales"});
+    std::shuffle(in.Punches.begin(), in.Punches.end(), random);
+
+    const auto tables = [](const StatRunResult& r) {
+        QStringList all;
+        for (int file = 1; file <= 4; ++file)
+            all << ResultCsv::lines(file, r, {});
+        StatRunResult last;
+        last.Days = r.LastEmployeeDays;
+        all << ResultCsv::lines(2, last, {});
+        return all;
+    };
+    const QStringList one = tables(RunStatistics(in, {}, 1));
+    ASSERT_GT(one.size(), 400 * 14);
+    for (int threads : {2, 3, 8}) {
+        std::vector<int> progressed;
+        const QStringList several = tables(RunStatistics(in, [&](int index, int, const StatEmployee&) {
+            progressed.push_back(index);
+        }, threads));
+        EXPECT_EQ(several, one) << threads << " threads";
+        std::vector<int> inOrder(in.Employees.size());
+        std::iota(inOrder.begin(), inOrder.end(), 0);
+        EXPECT_EQ(progressed, inOrder) << threads << " threads";
+    }
 }
