@@ -1,9 +1,9 @@
 #include "EmployeeImport.h"
 
+#include "DatabaseFiles.h"
 #include "Departments.h"
 #include "Schema.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -92,23 +92,9 @@ std::optional<qint64> EmployeeImport::idOf(const Workbook::Cell& cell)
     return id;
 }
 
-bool EmployeeImport::isDatabaseFile(const QSqlDatabase& db, const QString& path)
-{
-    if (db.driverName() != QLatin1String("QSQLITE"))
-        return false;
-    const QString chosen = QFileInfo(path).canonicalFilePath();
-    const QString base = QFileInfo(db.databaseName()).canonicalFilePath();
-    if (chosen.isEmpty() || base.isEmpty())
-        return false;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        if (chosen == QFileInfo(base + QLatin1String(suffix)).canonicalFilePath())
-            return true;
-    return false;
-}
-
 ImportTotals EmployeeImport::importFile(const QString& path, const Ask& ask, const std::function<void()>& eachRow)
 {
-    if (isDatabaseFile(m_db, path)) {
+    if (IsDatabaseFile(m_db, path)) {
         ImportTotals totals;
         totals.failed = true;
         totals.error = QStringLiteral("The file is the program's database.");

@@ -42,11 +42,7 @@ public:
     // digits or held as a number ("12", 12.0); nothing otherwise.
     static std::optional<qint64> idOf(const Workbook::Cell& cell);
 
-    // True when path is the database file or one of SQLite's files beside it (read by SQLite
-    // alone: reading it here would drop the program's locks on it).
-    static bool isDatabaseFile(const QSqlDatabase& db, const QString& path);
-
-    // Reads the file and imports its rows. ask is called for each changed employee until an
+    // Reads the file and imports its rows (never the database's own files). ask is called for each changed employee until an
     // answer for all is given; eachRow runs before every row (the window's message pump).
     ImportTotals importFile(const QString& path, const Ask& ask, const std::function<void()>& eachRow = {});
     // Imports the rows of a sheet already read.
