@@ -79,7 +79,8 @@ TEST(Database, OpeningASecondConnectionKeepsTheLocksOfTheFirst)
     Database second("second");
     ASSERT_TRUE(second.open(QString(), dir.path())) << second.lastError().toStdString();
     second.close();
-    EXPECT_GE(PosixLocksHeldOn(dir.file("Chronex.db")) + PosixLocksHeldOn(dir.file("Chronex.db-shm")), held);
+    EXPECT_GE(PosixLocksHeldOn(dir.file("Chronex.db")) + PosixLocksHeldOn(dir.file("Chronex.db-shm")), held)
+        << PosixLocksHeldOn(dir.file("Chronex.db")) << " + " << PosixLocksHeldOn(dir.file("Chronex.db-shm"));
 }
 
 TEST(Database, OpensTheBlankDatabase)
