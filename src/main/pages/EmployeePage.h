@@ -89,6 +89,8 @@ public:
     std::function<void(FrmCameraSet&)> runCameraSetDialog;
     std::function<std::unique_ptr<CameraSource>()> makeCamera;
     std::function<void(int ms)> pause;
+    // The video inputs, made by makeCamera on first use.
+    CameraSource& camera();
     // The camera capture's outcome: 1 the picture was accepted, -1 none.
     int FPhotoResult = -1;
 
@@ -104,7 +106,6 @@ private:
     void buildList();
     void buildEditor();
     void buildPhotoPanel(QWidget* editor);
-    CameraSource& camera();
     // After a change to one employee: when the list shows his department, read it again and
     // choose his row.
     void refreshListAt(qint64 userid);
