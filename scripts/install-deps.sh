@@ -11,6 +11,7 @@ packages=(
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
+  gstreamer1.0-plugins-good
 )
 if [ "${1:-}" = "--test" ]; then
   # The database tests also run on a private PostgreSQL server; the fuzz targets need clang.

@@ -1,5 +1,7 @@
 #include "PunchImport.h"
 
+#include "DatabaseFiles.h"
+
 #include "Database.h"
 #include "DateText.h"
 #include "PunchCells.h"
@@ -8,7 +10,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <sys/stat.h>
 
 namespace PunchImport {
 
@@ -31,15 +32,6 @@ Result databaseError(QSqlDatabase& db, const QString& error)
     r.outcome = Result::Outcome::DatabaseError;
     r.detail = error;
     return r;
-}
-
-// The same file by device and inode (stat only: the database's files are never opened here).
-bool sameFile(const QString& a, const QString& b)
-{
-    struct stat sa {};
-    struct stat sb {};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
-        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 } // namespace
@@ -82,15 +74,10 @@ Result importSheet(const QSqlDatabase& connection, const Workbook::Sheet& sheet,
 Result importFile(Database& database, const QString& path, const QString& dateTimeFormat)
 {
     Result result;
-    if (!database.isPostgres()) {
-        const QString dbFile = database.info().file;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-            if (sameFile(path, dbFile + QLatin1String(suffix))) {
-                result.outcome = Result::Outcome::FileError;
-                result.detail = QStringLiteral("%1 is the database, not a workbook.").arg(path);
-                return result;
-            }
-        }
+    if (IsDatabaseFile(database.connection(), path)) {
+        result.outcome = Result::Outcome::FileError;
+        result.detail = QStringLiteral("%1 is the database, not a workbook.").arg(path);
+        return result;
     }
     Workbook::Limits limits;
     limits.maxRows = kLastRow;

@@ -85,9 +85,6 @@ private:
     void buildCleanUpGroup();
     // Every list that shows data, after the compaction opened the database again.
     void reopenListsAfterCompaction();
-    // A filter of the form "Description (*.x)|*.x|..." in the file dialog's form, every workbook
-    // pattern (*.xls, *.xlsx) in it replaced by `patterns`.
-    static QString workbookDialogFilter(QString filter, const QString& patterns);
     void showPreview(ReportLayout layout);
     QStringList leaveTypes() const;
     QStringList gridTitles(int table) const;

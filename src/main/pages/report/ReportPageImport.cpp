@@ -1,6 +1,8 @@
 // The report page's hidden punch import.
 #include "pages/ReportPage.h"
 
+#include "widgets/DialogFilters.h"
+
 #include "BusyCursor.h"
 #include "DataModule.h"
 #include "FileDialogs.h"
@@ -17,9 +19,8 @@ const QString kResource = QStringLiteral("Resource");
 void ReportPage::M_InClick()
 {
     // The language file names one kind of workbook; the import reads both.
-    const QString filter = workbookDialogFilter(
-        text(kResource, QStringLiteral("Opendialog1.Filter2"), QStringLiteral("Microsoft Excel File (*.xls)|*.xls")),
-        QStringLiteral("*.xls *.xlsx"));
+    const QString filter = WorkbookOpenFilter(
+        text(kResource, QStringLiteral("Opendialog1.Filter2"), QStringLiteral("Microsoft Excel File (*.xls)|*.xls")));
     const QString path = chooseImportFile ? chooseImportFile(filter)
                                           : FileDialogs::openFile(m_panel->window(), QString(), m_main.appDir(), filter);
     if (path.isEmpty())

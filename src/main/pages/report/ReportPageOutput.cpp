@@ -12,6 +12,7 @@
 #include "ResultCsvFiles.h"
 #include "ResultWorkbook.h"
 #include "SafeFormat.h"
+#include "widgets/DialogFilters.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -19,26 +20,12 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
-#include <QRegularExpression>
 
 namespace {
 
 const QString kResource = QStringLiteral("Resource");
 
 } // namespace
-
-QString ReportPage::workbookDialogFilter(QString filter, const QString& patterns)
-{
-    filter.replace(QRegularExpression(QStringLiteral("\\*\\.xlsx?(?!\\w)"), QRegularExpression::CaseInsensitiveOption),
-                   patterns);
-    const QStringList parts = filter.split(u'|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << (parts.at(i).contains(u'(') ? parts.at(i) : parts.at(i) + QStringLiteral(" (") + parts.at(i + 1) + u')');
-    if (out.isEmpty())
-        out << filter;
-    return out.join(QStringLiteral(";;"));
-}
 
 void ReportPage::M_DayClick()
 {
@@ -81,10 +68,8 @@ void ReportPage::showPreview(ReportLayout layout)
 
 void ReportPage::M_OutClick()
 {
-    // The workbook written is .xlsx.
-    const QString filter = workbookDialogFilter(
-        text(kResource, QStringLiteral("Opendialog1.Filter2"), QStringLiteral("Microsoft Excel File (*.xlsx)|*.xlsx")),
-        QStringLiteral("*.xlsx"));
+    const QString filter = WorkbookSaveFilter(
+        text(kResource, QStringLiteral("Opendialog1.Filter2"), QStringLiteral("Microsoft Excel File (*.xlsx)|*.xlsx")));
     QString chosen;
     if (chooseWorkbookFile)
         chosen = chooseWorkbookFile(filter);
