@@ -4,6 +4,8 @@
 #include "StatRun.h"
 #include "DateText.h"
 
+#include <QBuffer>
+
 #include <algorithm>
 #include <numeric>
 #include <random>
@@ -212,6 +214,60 @@ TEST(StatRun, ADayLengthOfZeroIsReadAs480)
     const StatRunResult res = RunStatistics(in);
     ASSERT_EQ(res.Days.size(), 1u);
     EXPECT_DOUBLE_EQ(res.Days[0].AbsentDays, 1);
+}
+
+// The files are streamed straight from the tables; their bytes must be the lines, each ended
+// by CR LF, in UTF-8, whatever the texts hold.
+TEST(ResultCsv, StreamedFilesHoldExactlyTheLines)
+{
+    StatRunResult r;
+    const QString awkward[] = {"plain", "a,b", "say \"hi\"", "two\r\nlines", QString::fromUtf8("部门 Ä"),
+                               QString::fromUtf8("emoji \xF0\x9F\x98\x80"), QString(QChar(0xD800)) + "lone", "",
+                               "a long plain text of many characters", "a long plain text, with a comma far in",
+                               "0123456789abcdef\"quoted", "sixteen letters!\nthen a line",
+                               QString::fromUtf8("plain ASCII first, then Ä later on")};
+    for (const QString& text : awkward) {
+        MemAbnor l;
+        l.Udept = text;
+        l.Ucode = 12;
+        l.Uname = text + text;
+        l.Remark = text;
+        r.Leaves.push_back(l);
+        MemUClass d;
+        d.UDept = text;
+        d.TimeTable1.assign("09:00-18:00");
+        d.LateTime = 7;
+        d.AbsentTime = 3.75 + 4 - 0.33;
+        d.WorkTime = -0.0;
+        d.LeaveTime = 0.875;
+        r.Days.push_back(d);
+        MemRecord rec;
+        rec.Uname = text;
+        rec.Checktime.assign("2024-03-05 08:00:00");
+        r.Records.push_back(rec);
+    }
+    r.Stats.resize(3);
+    r.Stats[1].Worktime = 123456.25;
+    for (int file = 1; file <= 4; ++file) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        std::vector<int> rows;
+        ASSERT_TRUE(ResultCsv::write(out, file, r, {"A", "B,C"}, [&](int row, int) { rows.push_back(row); }));
+        const QByteArray expected = (ResultCsv::lines(file, r, {"A", "B,C"}).join("\r\n") + "\r\n").toUtf8();
+        qsizetype at = 0;
+        while (at < expected.size() && at < out.data().size() && expected[at] == out.data()[at])
+            ++at;
+        EXPECT_EQ(out.data(), expected) << "file " << file << ", first difference at byte " << at << ": "
+                                        << out.data().mid(at, 12).toHex().toStdString() << " against "
+                                        << expected.mid(at, 12).toHex().toStdString();
+        EXPECT_EQ(rows.size(), size_t(ResultCsv::lines(file, r, {}).size())) << file; // 0, then one per row
+    }
+}
+
+TEST(ResultCsv, NumbersKeepTheirFifteenDigitForm)
+{
+    for (double v : {7.82, 7.42, 0.875, 1.0 / 3, 2.0 / 3 * 100, 1e-5, 123456789.25, -4.5, 5000.0, 0.01 * 7, 1e20})
+        EXPECT_EQ(ResultCsv::number(v), QString::number(v, 'g', 15)) << v;
 }
 
 TEST(ResultCsv, WritesTitleAndRowsQuotingWhereNeeded)
