@@ -281,12 +281,11 @@ void FrmMain::FormShow()
     // The report page's period: today to today.
     m_report->showDefaults();
 
-    // The search placeholder, the department tree with its lists, and the employee list.
+    // The search placeholder, the department tree with the lists that follow it (the
+    // department and employee selectors of the records and report pages), and the employee list.
     m_employee->list().showSearchPlaceholder();
     m_employee->deptTree().LoadDeptTree();
     m_employee->DeptListClick();
-    m_abnormal->M_DeptChange();
-    m_report->M_DeptRptChange();
 
     // The rules page shows the rules once; later visits keep what the user left there.
     m_setting->fillFromRules();

@@ -1,6 +1,7 @@
 #include "AbnormalPage.h"
 
 #include "Clock.h"
+#include "DepartmentListModel.h"
 #include "EmployeeChoices.h"
 #include "EmployeeListModel.h"
 #include "PageContext.h"
@@ -39,6 +40,11 @@ AbnormalPage::AbnormalPage(PageContext& context, QWidget* panel) : QObject(panel
     m_holidays = new HolidayPanel(context, m_panels->widget(HolidayIndex));
     // The day's records list shares the holiday date's handler; it stays hidden behind that panel.
     connect(m_holidays, &HolidayPanel::dateChanged, m_records, &RecordsPanel::M_DateChange);
+    // The departments read again (first show, an import that made departments): the selector
+    // shows the company and lists everybody.
+    connect(&context.departments(), &QAbstractItemModel::modelReset, this, &AbnormalPage::M_DeptChange);
+    // The punch-records page reopens its lists when it is shown; its rows are read afresh then.
+    connect(&context, &PageContext::databaseReopened, this, &AbnormalPage::reopenByPanel);
 }
 
 AbnormalPage::~AbnormalPage() = default;

@@ -7,7 +7,9 @@
 #include "employee/DeptTree.h"
 #include "employee/EmployeeEditor.h"
 #include "employee/EmployeeListPanel.h"
+#include "employee/EmployeeSheets.h"
 #include "employee/EnrollPanel.h"
+#include "employee/PhotoPanel.h"
 #include "widgets/RecordGrid.h"
 
 #include <QLineEdit>
@@ -22,12 +24,19 @@ EmployeePage::EmployeePage(PageContext& context, QWidget* panel) : QObject(panel
     m_editor = new EmployeeEditor(context, panel);
     m_list->setEditor(m_editor);
     m_editor->treePosition = [this] { return m_deptTree->chosenPosition(); };
+    m_photos = new PhotoPanel(context, *m_editor);
+    m_photos->refreshListAt = [this](qint64 userid) { refreshListAt(userid); };
+    m_sheets = new EmployeeSheets(context, panel, *m_deptTree, *m_list);
+    m_sheets->deptListClick = [this] { DeptListClick(); };
     m_enroll = new EnrollPanel(
         context, {m_editor->editorArea(), m_editor->idField(), m_editor->statusLine(), m_editor->enrollButton()}, this);
 
     connect(m_deptTree, &DeptTree::chosen, this, &EmployeePage::DeptListClick);
     connect(m_editor->saveButton(), &QPushButton::clicked, this, &EmployeePage::U_SaveClick);
-    connect(&context, &PageContext::databaseReopened, this, &EmployeePage::requeryEmployees);
+    connect(m_editor->importButton(), &QPushButton::clicked, m_sheets, &EmployeeSheets::U_InClick);
+    connect(m_editor->exportButton(), &QPushButton::clicked, m_sheets, &EmployeeSheets::U_OutClick);
+    // The list is read again when the page is chosen next.
+    connect(&context, &PageContext::databaseReopened, this, &EmployeePage::ResetEmployeeQuery);
 }
 
 void EmployeePage::pageSelected()
@@ -102,4 +111,16 @@ void EmployeePage::ResetEmployeeQuery()
 void EmployeePage::requeryEmployees()
 {
     m_list->requery();
+}
+
+void EmployeePage::refreshListAt(qint64 userid)
+{
+    const int treePosition = m_deptTree->chosenPosition();
+    if (treePosition != 0 && m_editor->deptPosition() != treePosition)
+        return;
+    m_list->requery();
+    const int savedRow = m_list->model()->rowOf(userid);
+    m_list->grid()->clearSelection();
+    if (savedRow >= 0)
+        m_list->selectOnlyRow(savedRow);
 }

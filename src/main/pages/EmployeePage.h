@@ -5,12 +5,15 @@
 class DeptTree;
 class EmployeeEditor;
 class EmployeeListPanel;
+class EmployeeSheets;
 class EnrollPanel;
+class PhotoPanel;
 class PageContext;
 class QWidget;
 
 // The Employee page of the main window, built into its panel: the department tree, the employee
-// list and the editor of one employee, with the enrolment panel over the editor. The tree and
+// list and the editor of one employee with its photo, the enrolment panel over the editor, and
+// the employees' spreadsheets. The tree and
 // the shared department list change together; the grid shows the shared employee list.
 class EmployeePage : public QObject
 {
@@ -36,12 +39,20 @@ public:
     DeptTree& deptTree() const { return *m_deptTree; }
     EmployeeListPanel& list() const { return *m_list; }
     EmployeeEditor& editor() const { return *m_editor; }
+    PhotoPanel& photos() const { return *m_photos; }
+    EmployeeSheets& sheets() const { return *m_sheets; }
     EnrollPanel* enrollPanel() const { return m_enroll; }
 
 private:
+    // After a change to one employee: when the list shows his department, read it again and
+    // choose his row.
+    void refreshListAt(qint64 userid);
+
     PageContext& m_ctx;
     DeptTree* m_deptTree = nullptr;
     EmployeeListPanel* m_list = nullptr;
     EmployeeEditor* m_editor = nullptr;
+    PhotoPanel* m_photos = nullptr;
+    EmployeeSheets* m_sheets = nullptr;
     EnrollPanel* m_enroll = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ReportPage.h"
 
 #include "Clock.h"
+#include "DepartmentListModel.h"
 #include "EmployeeChoices.h"
 #include "EmployeeFilter.h"
 #include "EmployeeListModel.h"
@@ -8,6 +9,8 @@
 #include "PageContext.h"
 #include "ReportPunchModel.h"
 #include "report/FitTextButton.h"
+#include "report/ReportCleanUp.h"
+#include "report/ReportImport.h"
 #include "report/ReportOutput.h"
 #include "report/ReportResults.h"
 #include "report/ReportRun.h"
@@ -67,6 +70,8 @@ QDateEdit* dateEdit(QWidget* panel, const char* name, const QRect& geometry)
 ReportPage::ReportPage(PageContext& context, QWidget* panel) : QObject(panel), m_ctx(context), m_panel(panel)
 {
     buildControls();
+    // The departments read again: the selector shows the company and lists everybody.
+    connect(&context.departments(), &QAbstractItemModel::modelReset, this, &ReportPage::M_DeptRptChange);
     connect(&context, &PageContext::databaseReopened, this, &ReportPage::OpenReportRecords);
 }
 
@@ -105,6 +110,7 @@ void ReportPage::buildControls()
     for (QPushButton* b : {m_day, m_all, m_out, m_out2})
         b->setEnabled(false);
     m_in->setVisible(false);
+    m_cleanUp = new ReportCleanUp(m_ctx, m_panel);
 
     m_punches = new ReportPunchModel(this);
     m_grid = new RecordGrid(m_panel);
@@ -150,6 +156,8 @@ void ReportPage::buildControls()
     connect(m_all, &QPushButton::clicked, this, [this] { M_AllClick(); });
     connect(m_out, &QPushButton::clicked, this, [this] { M_OutClick(); });
     connect(m_out2, &QPushButton::clicked, this, [this] { M_Out2Click(); });
+    m_import = new ReportImport(m_ctx, m_panel);
+    connect(m_in, &QPushButton::clicked, this, [this] { M_InClick(); });
 }
 
 void ReportPage::pageSelected()
@@ -168,6 +176,7 @@ void ReportPage::showDefaults()
     const QSignalBlocker blockT(m_tDate);
     m_bDate->setDate(today);
     m_tDate->setDate(today);
+    m_cleanUp->showDefaults(today);
 }
 
 void ReportPage::M_DeptRptChange()
@@ -271,4 +280,14 @@ void ReportPage::M_OutClick()
 void ReportPage::M_Out2Click()
 {
     m_output->M_Out2Click();
+}
+
+void ReportPage::M_InClick()
+{
+    m_import->M_InClick();
+}
+
+void ReportPage::M_ClearClick()
+{
+    m_cleanUp->M_ClearClick();
 }

@@ -16,6 +16,8 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 class RecordGrid;
+class ReportCleanUp;
+class ReportImport;
 class ReportOutput;
 class ReportPunchModel;
 class ReportResults;
@@ -55,6 +57,10 @@ public:
     // Exports of the last run: one workbook, or "Data1.csv" .. "Data4.csv" in a folder.
     void M_OutClick();
     void M_Out2Click();
+    // Clock records loaded from a workbook (the button shows after the code word).
+    void M_InClick();
+    // "Clear Obsolete Data": deletes the chosen old rows, then compacts the database.
+    void M_ClearClick();
 
     // The last run's results (none before the first run).
     std::shared_ptr<const RunResults> results() const;
@@ -62,6 +68,9 @@ public:
     void setResults(std::shared_ptr<const RunResults> results);
     // The printed reports and the exports, with their dialogs.
     ReportOutput& output() const { return *m_output; }
+    // The hidden punch import and the clean-up of obsolete data.
+    ReportImport& importer() const { return *m_import; }
+    ReportCleanUp& cleanUp() const { return *m_cleanUp; }
 
     ReportPunchModel* punchModel() const { return m_punches; }
     // The hidden punch import button M_In (the code word shows it).
@@ -93,4 +102,6 @@ private:
     std::unique_ptr<ReportResults> m_results;
     std::unique_ptr<ReportRun> m_run;
     std::unique_ptr<ReportOutput> m_output;
+    ReportCleanUp* m_cleanUp = nullptr;
+    ReportImport* m_import = nullptr;
 };

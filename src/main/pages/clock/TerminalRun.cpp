@@ -1,8 +1,14 @@
 #include "TerminalRun.h"
 
 #include "ClockInPopup.h"
+#include "EmployeeBackup.h"
+#include "EmployeeRestore.h"
 #include "PageContext.h"
 #include "RecordStore.h"
+#include "TemplateFolder.h"
+#include "TerminalEmployees.h"
+#include "TerminalUserRecord.h"
+#include "TransferContext.h"
 #include "TerminalListModel.h"
 #include "Terminals.h"
 #include "pages/ClockPage.h"
@@ -12,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QTextBlock>
+#include <QTextCursor>
 
 TerminalRun::TerminalRun(PageContext& context, ClockPage& page, ClockInPopup& popup) : m_ctx(context), m_page(page)
 {
@@ -39,6 +47,12 @@ TerminalRun::TerminalRun(PageContext& context, ClockPage& page, ClockInPopup& po
     m_hooks.question = [this](const QString& text) { return m_ctx.question(text); };
     setRoutine(opReadNewRecords, [this](TerminalLink& link, std::uint64_t id) { return ReadNewRecords(link, id, m_download); });
     setRoutine(opReadAllRecords, [this](TerminalLink& link, std::uint64_t id) { return ReadAllRecords(link, id, m_download); });
+    setRoutine(opBackupEmployees, [this](TerminalLink& link, std::uint64_t id) {
+        return transferEmployees(opBackupEmployees, link, id);
+    });
+    setRoutine(opRestoreEmployees, [this](TerminalLink& link, std::uint64_t id) {
+        return transferEmployees(opRestoreEmployees, link, id);
+    });
     setRoutine(opInitializeTerminal, [memo](TerminalLink& link, std::uint64_t id) { return InitializeTerminal(link, id, memo); });
     setRoutine(opClearRecords, [memo](TerminalLink& link, std::uint64_t id) { return ClearTerminalRecords(link, id, memo); });
 }
@@ -63,6 +77,31 @@ void TerminalRun::advanceGauge(int step)
     if (m_gaugeMax == 0)
         return;
     m_page.Gauge1->setValue(qMin(m_gaugeMax, m_page.Gauge1->value() + step));
+}
+
+bool TerminalRun::transferEmployees(int code, TerminalLink& link, std::uint64_t terminalId)
+{
+    SqlTerminalEmployees employees(m_ctx.db());
+    TemplateFolder templates(m_ctx.appDir());
+    const TerminalCodePage codePage(TerminalCodePage::configuredName(m_ctx.appDir()));
+    TransferContext c;
+    c.employees = &employees;
+    c.templates = &templates;
+    c.codePage = &codePage;
+    c.memo = m_download.memo;
+    // The one progress line the operation keeps overwriting.
+    c.memo.lineCount = [this] { return m_page.Memo1->document()->blockCount(); };
+    c.memo.setLine = [this](int index, const QString& line) {
+        QTextCursor cursor(m_page.Memo1->document()->findBlockByNumber(index));
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(line);
+    };
+    c.gauge = m_download.gauge;
+    c.pump = m_download.pump;
+    c.busyCursor = m_download.busyCursor;
+    c.notice = [this](const QString& text) { m_ctx.notice(text); };
+    return code == opBackupEmployees ? BackupEmployees(link, terminalId, c) : RestoreEmployees(link, terminalId, c);
 }
 
 void TerminalRun::RunTerminalOperation(int code)

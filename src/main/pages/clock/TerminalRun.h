@@ -10,10 +10,13 @@ class ClockInPopup;
 class ClockPage;
 class PageContext;
 class RecordStore;
+class TerminalLink;
 
 // One run of a terminal operation over the ticked terminals of the list, with the Time Clock
 // page's memo and gauge for its progress; the buttons and the timed download start it. Asks
-// first unless the timed download runs (FAutoBusy), which also shows the clock-in popup.
+// first unless the timed download runs (FAutoBusy), which also shows the clock-in popup. The
+// routines: record downloads, backup and restore of employees and templates, initialising and
+// clearing.
 class TerminalRun
 {
 public:
@@ -29,6 +32,8 @@ public:
     const ProgressGauge& gauge() const { return m_hooks.gauge; }
 
 private:
+    // Backup (code opBackupEmployees) or restore of employees and templates on one terminal.
+    bool transferEmployees(int code, TerminalLink& link, std::uint64_t terminalId);
     void resetGauge(int maximum);
     void advanceGauge(int step);
 

@@ -59,6 +59,8 @@ EmployeeEditor::EmployeeEditor(PageContext& context, QWidget* panel)
     m_pAdd = button(box, "P_Add", "Add", QRect(160, y + 4, 80, 26));
     m_pTake = button(box, "P_Take", "Take", QRect(160, y + 36, 80, 26));
     m_pDel = button(box, "P_Del", "Del", QRect(160, y + 68, 80, 26));
+    m_uIn = button(box, "U_In", "Import", QRect(160, y + 124, 135, 26));
+    m_uOut = button(box, "U_Out", "Export", QRect(160, y + 156, 135, 26));
     y += 198;
 
     m_uSave = button(box, "U_Save", "Save", QRect(lx, y, 90, 26));
@@ -151,6 +153,11 @@ void EmployeeEditor::showPhoto(const QByteArray& picture)
     else
         m_photo->setPixmap(pix.scaled(m_photo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_pDel->setEnabled(!pix.isNull());
+}
+
+bool EmployeeEditor::hasPhoto() const
+{
+    return !m_photo->pixmap().isNull();
 }
 
 void EmployeeEditor::setStatus(const QString& text, bool error)

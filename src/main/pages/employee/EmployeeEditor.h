@@ -52,18 +52,26 @@ public:
 
     void L_IDChange();
 
+    // The photo shown (empty: none), and whether one is.
+    void showPhoto(const QByteArray& picture);
+    bool hasPhoto() const;
+
     QWidget* editorArea() const { return m_box; }
     QLineEdit* idField() const { return m_id; }
     QLabel* statusLine() const { return m_status; }
     QPushButton* saveButton() const { return m_uSave; }
     QPushButton* enrollButton() const { return m_uEnroll; }
+    QPushButton* photoAddButton() const { return m_pAdd; }
+    QPushButton* photoTakeButton() const { return m_pTake; }
+    QPushButton* photoDeleteButton() const { return m_pDel; }
+    QPushButton* importButton() const { return m_uIn; }
+    QPushButton* exportButton() const { return m_uOut; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setEmployeeButtons(bool enabled);
-    void showPhoto(const QByteArray& picture);
     void setStatus(const QString& text, bool error);
     bool handleEditorKey(QObject* watched, QKeyEvent* event);
 
@@ -85,4 +93,6 @@ private:
     QPushButton* m_pAdd = nullptr;
     QPushButton* m_pTake = nullptr;
     QPushButton* m_pDel = nullptr;
+    QPushButton* m_uIn = nullptr;
+    QPushButton* m_uOut = nullptr;
 };

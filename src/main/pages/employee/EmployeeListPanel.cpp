@@ -9,6 +9,7 @@
 #include "Headcount.h"
 #include "PageContext.h"
 #include "Schema.h"
+#include "TerminalUpload.h"
 #include "widgets/Controls.h"
 #include "widgets/DeptSelector.h"
 #include "widgets/RecordGrid.h"
@@ -91,6 +92,8 @@ EmployeeListPanel::EmployeeListPanel(PageContext& context, QWidget* panel)
     m_uDel2 = button(m_panel, "U_Del2", "Delete from Terminal", QRect(440, 455, 150, 26));
     connect(m_uMove, &QPushButton::clicked, this, &EmployeeListPanel::U_MoveClick);
     connect(m_uDel, &QPushButton::clicked, this, &EmployeeListPanel::U_DelClick);
+    connect(m_uUpload, &QPushButton::clicked, this, &EmployeeListPanel::U_UploadClick);
+    connect(m_uDel2, &QPushButton::clicked, this, &EmployeeListPanel::U_Del2Click);
     setListButtons(false);
 }
 
@@ -282,4 +285,15 @@ void EmployeeListPanel::U_SearchClick()
         selectOnlyRow(0);
         DB_UserCellClick();
     }
+}
+
+void EmployeeListPanel::U_UploadClick()
+{
+    // The IDs first, in the grid's row order; the grid itself is not moved.
+    ServeSelectedEmployees(m_ctx, TerminalUploadAction::Upload, selectedIds(), m_panel->window());
+}
+
+void EmployeeListPanel::U_Del2Click()
+{
+    ServeSelectedEmployees(m_ctx, TerminalUploadAction::Delete, selectedIds(), m_panel->window());
 }

@@ -41,6 +41,9 @@ public:
     void U_MoveClick();
     void MoveSelectedEmployeesToDept(int deptId);
     void U_SearchClick();
+    // Upload to and deletion from the ticked terminals of the selected employees.
+    void U_UploadClick();
+    void U_Del2Click();
 
     RecordGrid* grid() const { return m_grid; }
     EmployeeListModel* model() const { return m_model; }

@@ -11,6 +11,7 @@
 #include "ResultCsvFiles.h"
 #include "ResultWorkbook.h"
 #include "SafeFormat.h"
+#include "widgets/DialogFilters.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -18,26 +19,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
-#include <QRegularExpression>
-
-namespace {
-
-// A filter of the form "Description (*.x)|*.x|..." as the file dialog takes it; the workbook
-// is .xlsx, so a pattern for .xls becomes one for .xlsx.
-QString dialogFilter(QString filter)
-{
-    filter.replace(QRegularExpression(QStringLiteral("\\*\\.xls(?!x)"), QRegularExpression::CaseInsensitiveOption),
-                   QStringLiteral("*.xlsx"));
-    const QStringList parts = filter.split(u'|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << (parts.at(i).contains(u'(') ? parts.at(i) : parts.at(i) + QStringLiteral(" (") + parts.at(i + 1) + u')');
-    if (out.isEmpty())
-        out << filter;
-    return out.join(QStringLiteral(";;"));
-}
-
-} // namespace
 
 ReportOutput::ReportOutput(PageContext& context, const ReportResults& results, const Page& page)
     : m_ctx(context), m_results(results), m_page(page)
@@ -92,8 +73,7 @@ void ReportOutput::showPreview(ReportLayout layout)
 
 void ReportOutput::M_OutClick()
 {
-    const QString filter = dialogFilter(
-        text("Opendialog1.Filter2", "Microsoft Excel File (*.xlsx)|*.xlsx"));
+    const QString filter = WorkbookSaveFilter(text("Opendialog1.Filter2", "Microsoft Excel File (*.xlsx)|*.xlsx"));
     QString chosen;
     if (chooseWorkbookFile)
         chosen = chooseWorkbookFile(filter);
