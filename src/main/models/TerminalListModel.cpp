@@ -56,15 +56,6 @@ int TerminalListModel::firstCheckedRow() const
     return -1;
 }
 
-QString TerminalListModel::checkedCaptions() const
-{
-    QString list = QStringLiteral("\r\n");
-    for (const TerminalEntry& e : m_entries)
-        if (e.checked)
-            list += e.caption + QStringLiteral("\r\n");
-    return list;
-}
-
 int TerminalListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_entries.size());

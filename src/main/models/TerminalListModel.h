@@ -28,9 +28,6 @@ public:
     int CountCheckedTerminals() const { return countChecked(); }
     // Row of the first ticked entry, -1 when none.
     int firstCheckedRow() const;
-    // The captions of the ticked entries, each followed by a line break, after one line break
-    // (the list that the operation questions show).
-    QString checkedCaptions() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

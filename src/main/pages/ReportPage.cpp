@@ -14,6 +14,7 @@
 #include "report/ReportOutput.h"
 #include "report/ReportResults.h"
 #include "report/ReportRun.h"
+#include "widgets/Controls.h"
 #include "widgets/DeptSelector.h"
 #include "widgets/RecordGrid.h"
 
@@ -27,14 +28,6 @@
 #include <QWidget>
 
 namespace {
-
-QLabel* label(QWidget* panel, const char* name, const QString& text, const QRect& geometry)
-{
-    auto* l = new QLabel(text, panel);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
-    return l;
-}
 
 QPushButton* button(QWidget* panel, const char* name, const QString& text, const QRect& geometry)
 {
@@ -66,6 +59,8 @@ QDateEdit* dateEdit(QWidget* panel, const char* name, const QRect& geometry)
 }
 
 } // namespace
+
+using Controls::label;
 
 ReportPage::ReportPage(PageContext& context, QWidget* panel) : QObject(panel), m_ctx(context), m_panel(panel)
 {

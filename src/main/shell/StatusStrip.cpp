@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "StatusLine.h"
+#include "widgets/Controls.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -31,15 +32,9 @@ QPixmap statusIcon(bool passed)
     return pm;
 }
 
-QLabel* label(QWidget* window, const char* name, const QString& text, const QRect& geometry)
-{
-    auto* l = new QLabel(text, window);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
-    return l;
-}
-
 } // namespace
+
+using Controls::label;
 
 StatusStrip::StatusStrip(QWidget* window, StatusLine& status) : QObject(window)
 {

@@ -15,12 +15,17 @@
 // English text, which the language file may replace.
 namespace Controls {
 
-inline QLabel* label(QWidget* parent, const char* name, const char* caption, const QRect& geometry)
+inline QLabel* label(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
 {
-    auto* l = new QLabel(QLatin1String(caption), parent);
+    auto* l = new QLabel(caption, parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(geometry);
     return l;
+}
+
+inline QLabel* label(QWidget* parent, const char* name, const char* caption, const QRect& geometry)
+{
+    return label(parent, name, QString::fromLatin1(caption), geometry);
 }
 
 inline QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, const QRect& geometry)
