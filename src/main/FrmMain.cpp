@@ -83,7 +83,10 @@ FrmMain::~FrmMain()
     Timer1->stop();
     Timer2->stop();
     // The pages and their parts hold the context: they go before it does.
-    qDeleteAll(findChildren<QObject*>(Qt::FindDirectChildrenOnly));
+    const QList<QObject*> children = findChildren<QObject*>(Qt::FindDirectChildrenOnly);
+    const QList<QPointer<QObject>> guarded(children.cbegin(), children.cend());
+    for (const QPointer<QObject>& child : guarded)
+        delete child.data();
 }
 
 void FrmMain::buildWindow()
