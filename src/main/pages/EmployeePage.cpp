@@ -5,6 +5,7 @@
 #include "pages/employee/DeptNameDelegate.h"
 #include "pages/employee/EmployeeListModel.h"
 #include "pages/HomePage.h"
+#include "pages/clock/OperationPanel.h"
 #include "widgets/RecordGrid.h"
 
 #include <QComboBox>
@@ -130,6 +131,8 @@ void EmployeePage::buildList()
     m_uDel2 = button(m_panel, "U_Del2", "Delete from Terminal", QRect(440, 455, 150, 26));
     connect(m_uMove, &QPushButton::clicked, this, &EmployeePage::U_MoveClick);
     connect(m_uDel, &QPushButton::clicked, this, &EmployeePage::U_DelClick);
+    connect(m_uUpload, &QPushButton::clicked, this, &EmployeePage::U_UploadClick);
+    connect(m_uDel2, &QPushButton::clicked, this, &EmployeePage::U_Del2Click);
     setListButtons(false);
 }
 
@@ -278,4 +281,17 @@ bool EmployeePage::handleEditorKey(QObject* watched, QKeyEvent* event)
     if (watched == m_id && event->text() == QLatin1String("0") && (m_id->text().isEmpty() || m_id->cursorPosition() == 0))
         return true;
     return false;
+}
+
+void EmployeePage::U_UploadClick()
+{
+    // The IDs first, in the grid's row order; the grid itself is not moved.
+    if (OperationPanel* ops = m_main.operations())
+        ops->ServeSelectedEmployees(OperationPanel::UploadSelected, selectedIds());
+}
+
+void EmployeePage::U_Del2Click()
+{
+    if (OperationPanel* ops = m_main.operations())
+        ops->ServeSelectedEmployees(OperationPanel::DeleteSelected, selectedIds());
 }

@@ -63,6 +63,9 @@ public:
     void U_SaveClick();
     void U_DelClick();
     void U_MoveClick();
+    // Upload to and deletion from the ticked terminals of the selected employees.
+    void U_UploadClick();
+    void U_Del2Click();
     void MoveSelectedEmployeesToDept(int deptId);
     void U_SearchClick();
 
