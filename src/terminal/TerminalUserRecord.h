@@ -125,6 +125,11 @@ Password encodePassword(const QString& text, bool* dropped = nullptr);
 // digit-count digits when the value has more; empty for FF.
 QString decodePassword(const std::uint8_t* field);
 
+// The same rules for a password field of `size` bytes (3, or 4 in the wide flash-disk user
+// file): the digit count in the high nibble, a value of 4 + 8 x (size - 1) bits.
+QByteArray encodePasswordField(const QString& text, int size, bool* dropped = nullptr);
+QString decodePasswordField(const std::uint8_t* field, int size);
+
 // The card field of a decimal text: FF FF FF FF for an empty text, a value of 0 and a text the
 // field cannot carry (not only ASCII digits, 0xFFFFFFFF or more); *dropped tells the latter.
 Card encodeCard(const QString& text, bool* dropped = nullptr);
