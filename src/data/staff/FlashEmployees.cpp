@@ -45,17 +45,30 @@ QSqlQuery* SqlFlashEmployees::prepared(std::unique_ptr<QSqlQuery>& query, const 
     return query.get();
 }
 
-bool SqlFlashEmployees::exists(qint64 userid)
+std::optional<QSet<qint64>> SqlFlashEmployees::existing(const QList<qint64>& userids)
 {
     m_error.clear();
-    QSqlQuery* q = prepared(m_exists, QStringLiteral("SELECT 1 FROM Userinfo WHERE Userid = ?"));
+    QSet<qint64> found;
+    if (userids.isEmpty())
+        return found;
+    // One statement of a fixed size; places beyond the IDs repeat the first.
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < LookupBatch; ++i)
+        marks += QStringLiteral(", ?");
+    QSqlQuery* q = prepared(m_exists, QStringLiteral("SELECT Userid FROM Userinfo WHERE Userid IN (%1)").arg(marks));
     if (!q)
-        return false;
-    q->addBindValue(userid);
-    if (!q->exec())
-        return fail(*q);
-    const bool found = q->next();
-    q->finish();
+        return std::nullopt;
+    for (int first = 0; first < userids.size(); first += LookupBatch) {
+        for (int i = 0; i < LookupBatch; ++i)
+            q->bindValue(i, userids.value(first + i, userids.at(first)));
+        if (!q->exec()) {
+            fail(*q);
+            return std::nullopt;
+        }
+        while (q->next())
+            found.insert(q->value(0).toLongLong());
+        q->finish();
+    }
     return found;
 }
 

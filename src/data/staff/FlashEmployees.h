@@ -4,9 +4,11 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSet>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // What the flash-disk imports read from and write to table Userinfo.
 class FlashEmployees
@@ -14,8 +16,8 @@ class FlashEmployees
 public:
     virtual ~FlashEmployees() = default;
 
-    // Whether an employee has this ID; false also on a database error (lastError()).
-    virtual bool exists(qint64 userid) = 0;
+    // Which of these IDs employees have; nothing on a database error (lastError()).
+    virtual std::optional<QSet<qint64>> existing(const QList<qint64>& userids) = 0;
     // A user read from an employee file. A new employee gets the ID, name, password, card and
     // flag; a known one the password, card and flag, also when they are empty or 0, and the name
     // when the file gives one. False when the database refused it (lastError()).
@@ -35,7 +37,7 @@ public:
     explicit SqlFlashEmployees(QSqlDatabase db);
     ~SqlFlashEmployees() override;
 
-    bool exists(qint64 userid) override;
+    std::optional<QSet<qint64>> existing(const QList<qint64>& userids) override;
     bool keepFromFlashDisk(const TerminalEmployee& employee) override;
     void beginRun() override;
     void endRun() override;
@@ -44,6 +46,8 @@ public:
 private:
     bool fail(const QSqlQuery& q);
     QSqlQuery* prepared(std::unique_ptr<QSqlQuery>& query, const QString& sql);
+
+    static constexpr int LookupBatch = 256; // IDs looked up in one statement
 
     QSqlDatabase m_db;
     std::unique_ptr<QSqlQuery> m_exists; // prepared once per store

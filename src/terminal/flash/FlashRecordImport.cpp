@@ -13,17 +13,13 @@ namespace {
 // Records stored in one transaction; no message runs while it is open.
 constexpr int kBatchSize = 256;
 
-struct Pending {
-    ClockRecord record;
-    bool known = false;
-};
-
 class RecordFileImport
 {
 public:
     RecordFileImport(const FlashContext& c, std::uint64_t terminalId)
         : m_c(c), m_store(c.database, QString::number(terminalId))
     {
+        m_pending.reserve(kBatchSize);
     }
 
     // False when the file ended early, could not be read or the database failed.
@@ -36,20 +32,11 @@ public:
             const char* bytes = reader.next();
             const auto record = bytes ? DecodeFlashClockRecord(bytes) : std::nullopt;
             if (!record) {
-                flush();
-                m_c.plainLine(m_c.text("Msg54", FlashText::BadFile));
+                if (flush())
+                    m_c.plainLine(m_c.text("Msg54", FlashText::BadFile));
                 return false;
             }
-            const bool known = m_c.flashEmployees->exists(record->employeeId);
-            if (!known && !m_c.flashEmployees->lastError().isEmpty()) {
-                flush();
-                m_c.line("UDiskRecordDbError", "The database refused the records: %s",
-                         {m_c.flashEmployees->lastError()});
-                return false;
-            }
-            m_pending.append(Pending {*record, known});
-            if (known)
-                m_batch.append(*record);
+            m_pending.append(*record);
             m_c.transfer.advanceGauge(1);
             if (m_pending.size() >= kBatchSize && !flush())
                 return false;
@@ -66,39 +53,52 @@ private:
         return QString::number(r.employeeId) + QLatin1Char(' ') + m_c.formatTime(r.checkTime) + QLatin1Char(' ');
     }
 
-    // Stores the known punches of the batch, then writes the lines of the batch in file order.
+    bool databaseFailed(const QString& error) const
+    {
+        m_c.line("UDiskRecordDbError", "The database refused the records: %s", {error});
+        return false;
+    }
+
+    // Looks the batch's employees up and stores their punches (together, so no message runs in
+    // between), then writes the lines of the batch in file order.
     bool flush()
     {
+        QList<qint64> ids;
+        for (const ClockRecord& r : std::as_const(m_pending))
+            ids.append(r.employeeId);
+        const auto known = m_c.flashEmployees->existing(ids);
+        if (!known)
+            return databaseFailed(m_c.flashEmployees->lastError());
+        QVector<ClockRecord> batch;
+        batch.reserve(m_pending.size());
+        for (const ClockRecord& r : std::as_const(m_pending))
+            if (known->contains(r.employeeId))
+                batch.append(r);
         QVector<ClockRecord> stored;
-        const bool ok = m_store.saveBatch(m_batch, &stored);
-        if (!ok) {
-            m_c.line("UDiskRecordDbError", "The database refused the records: %s", {m_store.lastError()});
-            return false;
-        }
+        if (!m_store.saveBatch(batch, &stored))
+            return databaseFailed(m_store.lastError());
         int next = 0;
-        for (const Pending& p : m_pending) {
-            if (!p.known) {
-                m_c.plainLine(describe(p.record) + m_c.text("Msg50", "The User ID in this record is not existent"));
+        for (const ClockRecord& r : std::as_const(m_pending)) {
+            if (!known->contains(r.employeeId)) {
+                m_c.plainLine(describe(r) + m_c.text("Msg50", "The User ID in this record is not existent"));
                 continue;
             }
-            const bool isNew = next < stored.size() && stored.at(next).employeeId == p.record.employeeId
-                               && stored.at(next).checkTime == p.record.checkTime;
+            const bool isNew = next < stored.size() && stored.at(next).employeeId == r.employeeId
+                               && stored.at(next).checkTime == r.checkTime;
             if (isNew) {
                 ++next;
                 ++m_success;
             } else {
-                m_c.plainLine(describe(p.record) + m_c.text("Msg51", "Repeated record:"));
+                m_c.plainLine(describe(r) + m_c.text("Msg51", "Repeated record:"));
             }
         }
         m_pending.clear();
-        m_batch.clear();
         return true;
     }
 
     const FlashContext& m_c;
     RecordStore m_store;
-    QVector<Pending> m_pending;
-    QVector<ClockRecord> m_batch;
+    QVector<ClockRecord> m_pending;
     int m_success = 0;
 };
 
