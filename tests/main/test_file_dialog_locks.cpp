@@ -91,6 +91,7 @@ TEST_F(FileDialogLocksTest, EveryFileDialogOfTheReportPageKeepsTheDatabaseLocks)
     const Case cases[] = {
         {"workbook export", [this] { page()->M_OutClick(); }},
         {"CSV export folder", [this] { page()->M_Out2Click(); }},
+        {"punch import", [this] { page()->M_InClick(); }},
         {"PDF of a report preview",
          [this] {
              page()->runPreview = [](QPrintPreviewDialog& preview) {

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kPageSize = 500;
+constexpr int kRowsPerCommit = 200;
 
 const char* const kColumns = "Userid, Name, Pwd, Cardnum, MGFlag";
 
@@ -114,6 +115,20 @@ bool SqlTerminalEmployees::keepFromTerminal(const TerminalEmployee& e)
             return failed;
         }
     }
+    // In a run the rows go in transactions of kRowsPerCommit; a refused row takes back only
+    // itself, and the rows before it are committed at once.
+    if (m_inRun && !m_inTransaction)
+        m_inTransaction = m_db.transaction();
+    // SQLite takes back a refused statement by itself; PostgreSQL would abort the whole
+    // transaction, so there each row goes behind a savepoint (run as text: it prepares none).
+    const bool savepoints = m_inTransaction && Schema::engineOf(m_db) == Schema::Engine::Postgres;
+    if (savepoints && !m_savepoint)
+        m_savepoint = std::make_unique<QSqlQuery>(m_db);
+    if (savepoints && !m_savepoint->exec(QStringLiteral("SAVEPOINT keep_row"))) {
+        fail(*m_savepoint);
+        commitRun();
+        return false;
+    }
     m_keep->addBindValue(e.userid);
     m_keep->addBindValue(textOrNull("Name", e.name));
     m_keep->addBindValue(textOrNull("Pwd", e.pwd));
@@ -123,7 +138,36 @@ bool SqlTerminalEmployees::keepFromTerminal(const TerminalEmployee& e)
     if (!ok)
         fail(*m_keep);
     m_keep->finish();
-    return ok;
+    if (!m_inTransaction)
+        return ok;
+    if (!ok) {
+        if (savepoints) {
+            m_savepoint->exec(QStringLiteral("ROLLBACK TO keep_row"));
+            m_savepoint->exec(QStringLiteral("RELEASE keep_row"));
+        }
+        const QString refusal = m_error;
+        commitRun();
+        m_error = refusal;
+        return false;
+    }
+    if (savepoints)
+        m_savepoint->exec(QStringLiteral("RELEASE keep_row"));
+    if (++m_rowsInTransaction >= kRowsPerCommit)
+        return commitRun();
+    return true;
+}
+
+bool SqlTerminalEmployees::commitRun()
+{
+    if (!m_inTransaction)
+        return true;
+    m_inTransaction = false;
+    m_rowsInTransaction = 0;
+    if (m_db.commit())
+        return true;
+    m_error = m_db.lastError().text();
+    m_db.rollback();
+    return false;
 }
 
 void SqlTerminalEmployees::beginRun()
@@ -137,6 +181,7 @@ void SqlTerminalEmployees::endRun()
     if (!m_inRun)
         return;
     m_inRun = false;
+    commitRun();
     Database::deferDurableCommits(m_db, false);
     // The commits of the run were not flushed; a checkpoint flushes the log that holds them.
     if (m_db.driverName() == QLatin1String("QSQLITE"))

@@ -35,7 +35,8 @@ public:
     // while his own is empty. False when the database refused it (lastError()).
     virtual bool keepFromTerminal(const TerminalEmployee& employee) = 0;
 
-    // Many writes in a row may reach the disk together: endRun() makes all of them durable.
+    // Many writes in a row may go in a few transactions and reach the disk together: endRun()
+    // commits and makes all of them durable.
     virtual void beginRun() {}
     virtual void endRun() {}
 
@@ -59,9 +60,13 @@ public:
 
 private:
     bool fail(const QSqlQuery& q);
+    bool commitRun();
 
     QSqlDatabase m_db;
     std::unique_ptr<QSqlQuery> m_keep; // prepared once per store
+    std::unique_ptr<QSqlQuery> m_savepoint;
     bool m_inRun = false;
+    bool m_inTransaction = false;
+    int m_rowsInTransaction = 0;
     QString m_error;
 };

@@ -2,6 +2,7 @@
 
 #include "FrmMain.h"
 #include "Schema.h"
+#include "pages/employee/CameraSource.h"
 #include "pages/employee/DeptNameDelegate.h"
 #include "pages/employee/EmployeeListModel.h"
 #include "pages/HomePage.h"
@@ -173,6 +174,13 @@ void EmployeePage::buildEditor()
     m_pAdd = button(box, "P_Add", "Add", QRect(160, y + 4, 80, 26));
     m_pTake = button(box, "P_Take", "Take", QRect(160, y + 36, 80, 26));
     m_pDel = button(box, "P_Del", "Del", QRect(160, y + 68, 80, 26));
+    m_uIn = button(box, "U_In", "Import", QRect(160, y + 124, 135, 26));
+    m_uOut = button(box, "U_Out", "Export", QRect(160, y + 156, 135, 26));
+    connect(m_uIn, &QPushButton::clicked, this, &EmployeePage::U_InClick);
+    connect(m_uOut, &QPushButton::clicked, this, &EmployeePage::U_OutClick);
+    connect(m_pAdd, &QPushButton::clicked, this, &EmployeePage::P_AddClick);
+    connect(m_pDel, &QPushButton::clicked, this, &EmployeePage::P_DelClick);
+    connect(m_pTake, &QPushButton::clicked, this, &EmployeePage::P_TakeClick);
     y += 198;
 
     m_uSave = button(box, "U_Save", "Save", QRect(lx, y, 90, 26));
@@ -196,6 +204,7 @@ void EmployeePage::buildEditor()
     m_enterOrder = {m_id, m_name, m_pwd, m_card, m_dept, m_gender, m_admin, m_uSave};
     for (QWidget* w : m_enterOrder)
         w->installEventFilter(this);
+    buildPhotoPanel(box);
 }
 
 QString EmployeePage::text(const char* section, const char* key, const char* defaultText) const

@@ -41,15 +41,15 @@ bool ConfigureSimUsers(TerminalEmulator& emulator, const QCommandLineParser& par
         if (!idOk || !fingerOk)
             return bad(QStringLiteral("refuse-templates"), pair);
     }
-    for (const QString& spec : parser.values(QStringLiteral("reply-fault"))) {
-        const QStringList parts = spec.split(QLatin1Char(':'));
+    for (const QString& entry : parser.values(QStringLiteral("reply-fault"))) {
+        const QStringList parts = entry.split(QLatin1Char(':'));
         bool commandOk = false, nthOk = false;
         if (parts.size() != 3 || !faults.contains(parts.at(2).toLower()))
-            return bad(QStringLiteral("reply-fault"), spec);
+            return bad(QStringLiteral("reply-fault"), entry);
         const uint command = parts.at(0).toUInt(&commandOk, 0);
         const int nth = parts.at(1).toInt(&nthOk);
         if (!commandOk || command > 0xFF || !nthOk || nth < 1)
-            return bad(QStringLiteral("reply-fault"), spec);
+            return bad(QStringLiteral("reply-fault"), entry);
         userFaults.replyFaults.append({std::uint8_t(command), nth, faults.value(parts.at(2).toLower())});
     }
     const int users = parser.value(QStringLiteral("users")).toInt();
@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("reply-fault"),
                       QStringLiteral("Spoils the nth reply to a user or template command: command:nth:fault, the command "
                                      "as 0x72, 0x73, 0x44, 0x45 or 0x4C, the fault a name of --fault."),
-                      QStringLiteral("spec")});
+                      QStringLiteral("command:nth:fault")});
     parser.process(app);
 
     TerminalState state;

@@ -101,14 +101,8 @@ bool RestoreEmployees(TerminalLink& link, std::uint64_t terminalId, TransferCont
             c.line("UserIdSkipped", "Employee ID %s is outside 1 to 2147483647; skipped.", {QString::number(e.userid)});
             return true;
         }
-        TerminalUserFields fields;
-        fields.employeeId = e.userid;
-        fields.name = e.name;
-        fields.password = e.pwd;
-        fields.card = e.cardnum;
-        fields.mgFlag = e.mgFlag;
         TerminalUserDropped dropped;
-        batch.add(e.userid, TerminalUserRecord::build(fields, wide, *c.codePage, &dropped));
+        batch.add(e.userid, TerminalUserRecord::build(UserFieldsOf(e), wide, *c.codePage, &dropped));
         if (dropped.any())
             c.line("UserDataNotSent",
                    "The password or card number of employee %s does not fit a terminal user; it was sent as none.",

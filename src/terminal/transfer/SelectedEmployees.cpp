@@ -9,19 +9,15 @@
 #include "TerminalOperations.h"
 #include "TerminalUserRecord.h"
 #include "TransferCommands.h"
+#include "TransferContext.h"
 
 #include <QScopeGuard>
 
 bool UploadCurrentEmployee(TerminalLink& link, const TerminalEmployee& employee, const TemplateFolder& templates,
                            const TerminalCodePage& codePage)
 {
-    TerminalUserFields fields;
-    fields.employeeId = employee.userid;
-    fields.name = employee.name;
-    fields.password = employee.pwd;
-    fields.card = employee.cardnum;
-    fields.mgFlag = employee.mgFlag;
-    const QByteArray record = TerminalUserRecord::build(fields, link.CurrentTerminal.WideNames, codePage);
+    const QByteArray record =
+        TerminalUserRecord::build(UserFieldsOf(employee), link.CurrentTerminal.WideNames, codePage);
     if (record.isEmpty())
         return false;
     const std::uint64_t terminalId = std::uint64_t(link.CurrentTerminal.TerminalId);
@@ -58,16 +54,10 @@ bool SelectedEmployees::run(Action action, const QList<qint64>& ids)
         notice(text("CommResource", "Msg1", "Have not select the terminal!"));
         return false;
     }
-    QString names = QStringLiteral("\r\n");
-    for (int i = 0; i < m_list.entryCount(); ++i) {
-        const TerminalEntry e = m_list.entry(i);
-        if (e.checked)
-            names += e.caption + QStringLiteral("\r\n");
-    }
     if (m_hooks.question &&
         !m_hooks.question(SafeFormat(
             text("CommResource", "Msg0", "This operation will deal with the selected machine:%sAre you sure to continue?"),
-            {names})))
+            {m_list.checkedCaptions()})))
         return false;
 
     bool complete = true;

@@ -5,9 +5,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,18 +27,26 @@ bool TemplateFolder::write(std::uint64_t employeeId, int finger, const QByteArra
     std::copy_n(fingerTemplate.constData(), first.size(), reinterpret_cast<char*>(first.data()));
     std::copy_n(fingerTemplate.constData() + first.size(), second.size(), reinterpret_cast<char*>(second.data()));
     const QByteArray data = TemplateFile::build(first, second);
-    const QString target = fileName(employeeId, finger);
-    QDir().mkpath(m_appDir + QStringLiteral("Template"));
-    QTemporaryFile scratch(target + QStringLiteral(".XXXXXX"));
-    scratch.setAutoRemove(true);
-    if (!scratch.open() || scratch.write(data) != data.size() || !scratch.flush())
+    const QByteArray target = QFile::encodeName(fileName(employeeId, finger));
+    const QByteArray scratch = target + ".part";
+    if (!m_folderMade)
+        m_folderMade = QDir().mkpath(m_appDir + QStringLiteral("Template"));
+    const int fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
         return false;
-    const QByteArray from = QFile::encodeName(scratch.fileName());
-    const QByteArray to = QFile::encodeName(target);
-    scratch.close();
-    if (std::rename(from.constData(), to.constData()) != 0)
-        return false; // the scratch file goes with `scratch`
-    scratch.setAutoRemove(false);
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, std::size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(scratch.constData(), target.constData()) != 0) {
+        ::unlink(scratch.constData());
+        return false;
+    }
     m_unsynced = true;
     return true;
 }

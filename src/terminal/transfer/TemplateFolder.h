@@ -8,7 +8,7 @@
 // The template files of the program folder ("Template/<ID>_<finger - 1>.vtp") as the terminal
 // transfers see them: 338-byte terminal templates in, the same out.
 //
-// A write goes to a scratch file beside the target and is renamed over it, so a failed write
+// A write goes to a scratch file beside the target ("<name>.part") and is renamed over it, so a failed write
 // leaves the old file whole and a reader never sees half a file. The writes are not flushed to
 // the disk one by one: sync() flushes all of them at once, at the end of an operation.
 class TemplateFolder
@@ -29,5 +29,6 @@ public:
 
 private:
     QString m_appDir;
+    bool m_folderMade = false;
     bool m_unsynced = false;
 };

@@ -4,6 +4,8 @@
 #include "LanguageFile.h"
 #include "ProgressLine.h"
 #include "SafeFormat.h"
+#include "TerminalEmployees.h"
+#include "TerminalUserRecord.h"
 
 QString TransferContext::text(const char* key, const char* defaultText) const
 {
@@ -58,4 +60,15 @@ TransferCursor::~TransferCursor()
 {
     if (m_set)
         m_set(false);
+}
+
+TerminalUserFields UserFieldsOf(const TerminalEmployee& employee)
+{
+    TerminalUserFields fields;
+    fields.employeeId = employee.userid;
+    fields.name = employee.name;
+    fields.password = employee.pwd;
+    fields.card = employee.cardnum;
+    fields.mgFlag = employee.mgFlag;
+    return fields;
 }

@@ -11,6 +11,8 @@
 class TemplateFolder;
 class TerminalCodePage;
 class TerminalEmployees;
+struct TerminalEmployee;
+struct TerminalUserFields;
 
 // What the employee and fingerprint transfers work with and report to.
 struct TransferContext {
@@ -35,6 +37,9 @@ struct TransferContext {
     void advanceGauge(int step) const;
     void runPump() const;
 };
+
+// What a user record carries of an employee (department and group 0).
+TerminalUserFields UserFieldsOf(const TerminalEmployee& employee);
 
 // Sets the busy cursor for its lifetime.
 class TransferCursor

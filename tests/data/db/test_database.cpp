@@ -1,3 +1,4 @@
+#include "DatabaseFiles.h"
 #include "DbConnectionInfo.h"
 #include "ProcessLocks.h"
 #include "Database.h"
@@ -6,12 +7,15 @@
 #include "TestDatabase.h"
 #include "Upgrade.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +85,27 @@ TEST(Database, OpeningASecondConnectionKeepsTheLocksOfTheFirst)
     second.close();
     EXPECT_GE(PosixLocksHeldOn(dir.file("Chronex.db")) + PosixLocksHeldOn(dir.file("Chronex.db-shm")), held)
         << PosixLocksHeldOn(dir.file("Chronex.db")) << " + " << PosixLocksHeldOn(dir.file("Chronex.db-shm"));
+}
+
+// Files chosen in a dialog are checked against the open database without being opened.
+TEST(Database, TellsItsOwnFilesUnderAnyName)
+{
+    TempAppDir dir;
+    ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
+    Database db("t");
+    ASSERT_TRUE(db.open(QString(), dir.path()));
+    QSqlQuery write(db.connection());
+    ASSERT_TRUE(write.exec("INSERT INTO Dept (DeptName) VALUES ('Sales')"));
+    ASSERT_EQ(::link(QFile::encodeName(dir.file("Chronex.db")).constData(), QFile::encodeName(dir.file("linked.xls")).constData()), 0);
+    dir.write("other.xls", "not the database");
+    struct Case {
+        const char* name;
+        bool isDatabase;
+    };
+    for (const Case& c : {Case{"Chronex.db", true}, Case{"Chronex.db-wal", true}, Case{"Chronex.db-shm", true},
+                          Case{"./Chronex.db", true}, Case{"linked.xls", true}, Case{"other.xls", false},
+                          Case{"missing.xls", false}})
+        EXPECT_EQ(IsDatabaseFile(db.connection(), dir.file(c.name)), c.isDatabase) << c.name;
 }
 
 TEST(Database, OpensTheBlankDatabase)

@@ -95,6 +95,32 @@ TEST_P(TerminalEmployeesTest, ARefusedRowIsAFailureWithItsReason)
     EXPECT_FALSE(store.forEach([](const TerminalEmployee&) { return true; }));
 }
 
+TEST_P(TerminalEmployeesTest, ARunKeepsEveryRowBeforeARefusalAndGoesOnAfterIt)
+{
+    if (isSqlite())
+        exec("CREATE TRIGGER refuse BEFORE INSERT ON Userinfo WHEN NEW.Userid = 304 "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    else
+        exec("ALTER TABLE Userinfo ADD CONSTRAINT refuse CHECK (Userid <> 304)");
+    SqlTerminalEmployees store(db());
+    store.beginRun();
+    for (int id = 1; id <= 303; ++id)
+        ASSERT_TRUE(store.keepFromTerminal({id, "N", "", "", 0})) << id;
+    EXPECT_FALSE(store.keepFromTerminal({304, "Refused", "", "", 0}));
+    EXPECT_FALSE(store.lastError().isEmpty());
+    // Everything before the refusal is already in the database, seen from another connection.
+    Database other(QStringLiteral("staff-other"));
+    if (isSqlite()) {
+        ASSERT_TRUE(other.open(QString(), dir.path()));
+        EXPECT_EQ(QueryValue(other.connection(), "SELECT COUNT(*) FROM Userinfo").toInt(), 303);
+    }
+    EXPECT_TRUE(store.keepFromTerminal({305, "After", "", "", 0}));
+    store.endRun();
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM Userinfo"), 304);
+    EXPECT_EQ(row(304), QString());
+    EXPECT_EQ(row(305), "After|-|-|0|-1|-|-");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TerminalEmployeesTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 } // namespace

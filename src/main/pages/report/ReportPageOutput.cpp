@@ -12,6 +12,7 @@
 #include "ResultCsvFiles.h"
 #include "ResultWorkbook.h"
 #include "SafeFormat.h"
+#include "widgets/DialogFilters.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -19,26 +20,10 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
-#include <QRegularExpression>
 
 namespace {
 
 const QString kResource = QStringLiteral("Resource");
-
-// A filter of the form "Description (*.x)|*.x|..." as the file dialog takes it; the workbook
-// is .xlsx, so a pattern for .xls becomes one for .xlsx.
-QString dialogFilter(QString filter)
-{
-    filter.replace(QRegularExpression(QStringLiteral("\\*\\.xls(?!x)"), QRegularExpression::CaseInsensitiveOption),
-                   QStringLiteral("*.xlsx"));
-    const QStringList parts = filter.split(u'|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << (parts.at(i).contains(u'(') ? parts.at(i) : parts.at(i) + QStringLiteral(" (") + parts.at(i + 1) + u')');
-    if (out.isEmpty())
-        out << filter;
-    return out.join(QStringLiteral(";;"));
-}
 
 } // namespace
 
@@ -83,7 +68,7 @@ void ReportPage::showPreview(ReportLayout layout)
 
 void ReportPage::M_OutClick()
 {
-    const QString filter = dialogFilter(
+    const QString filter = WorkbookSaveFilter(
         text(kResource, QStringLiteral("Opendialog1.Filter2"), QStringLiteral("Microsoft Excel File (*.xlsx)|*.xlsx")));
     QString chosen;
     if (chooseWorkbookFile)

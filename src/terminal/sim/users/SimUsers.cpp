@@ -2,6 +2,8 @@
 
 #include "TerminalFrame.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <memory>
 
@@ -159,15 +161,19 @@ TerminalEmulator::Handler SimReadUsersHandler()
             *position = 0;
         const int e = SimWideNames(s) ? 10 : 0;
         const qsizetype n = std::clamp<qsizetype>(s.users.size() - *position, 0, wanted);
+        QHash<std::uint64_t, int> fingers; // of the users in this reply
+        for (qsizetype i = 0; i < n; ++i)
+            fingers.insert(idAt(s.users.at(*position + i)), 0);
+        for (const QByteArray& t : s.templates) {
+            const auto it = fingers.find(idAt(t));
+            const int finger = std::uint8_t(t.at(5));
+            if (it != fingers.end() && finger >= 1 && finger <= 8)
+                *it |= 1 << (finger - 1);
+        }
         QByteArray data(1, char(n));
         for (qsizetype i = 0; i < n; ++i) {
             QByteArray record = s.users.at(*position + i).leftJustified(recordSize(s), '\0', true);
-            const std::uint64_t id = idAt(record);
-            int fingers = 0;
-            for (int finger = 1; finger <= 8; ++finger)
-                if (findTemplate(s, id, finger) >= 0)
-                    fingers |= 1 << (finger - 1);
-            record[26 + e] = char(fingers & 0xFF);
+            record[26 + e] = char(fingers.value(idAt(record)) & 0xFF);
             data += record;
         }
         *position += n;
