@@ -16,6 +16,7 @@
 #include "pages/HomePage.h"
 #include "pages/ReportPage.h"
 #include "pages/SettingPage.h"
+#include "pages/clock/FlashPanel.h"
 #include "pages/clock/OperationPanel.h"
 #include "pages/employee/EnrollPanel.h"
 
@@ -191,6 +192,7 @@ void FrmMain::buildWindow()
     m_report = new ReportPage(*this, m_panels[ReportPageIndex]);
     m_setting = new SettingPage(*this, m_panels[SettingPageIndex]);
     m_operations = new OperationPanel(*this, *m_clock);
+    m_flash = new FlashPanel(*this, *m_clock);
     m_enroll = new EnrollPanel(*this);
 
     // Key preview: the window sees every key before the focused control.
@@ -447,6 +449,7 @@ void FrmMain::S_ClockClick()
         SelectMainPage(ClockPageIndex);
         repaint();
         m_clock->pageSelected();
+        m_flash->U_RefreshClick();
     });
 }
 

@@ -28,6 +28,7 @@ class AbnormalPage;
 class ReportPage;
 class SettingPage;
 class OperationPanel;
+class FlashPanel;
 class EnrollPanel;
 
 // The main window: six pages behind a navigation bar, the clock timer and the timed download's
@@ -73,6 +74,7 @@ public:
     ReportPage* reportPage() const { return m_report; }
     SettingPage* settingPage() const { return m_setting; }
     OperationPanel* operations() const { return m_operations; }
+    FlashPanel* flashPanel() const { return m_flash; }
     EnrollPanel* enrollPanel() const { return m_enroll; }
     QWidget* panel(int page) const { return m_panels.at(page); }
 
@@ -160,5 +162,6 @@ private:
     ReportPage* m_report = nullptr;
     SettingPage* m_setting = nullptr;
     OperationPanel* m_operations = nullptr;
+    FlashPanel* m_flash = nullptr;
     EnrollPanel* m_enroll = nullptr;
 };

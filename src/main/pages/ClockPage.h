@@ -59,6 +59,9 @@ public:
 
     // "[hh:mm:ss]" + text into the progress memo.
     void addMemoLine(const QString& text);
+    // The progress gauge: empty with room for `maximum` steps, and a step forward.
+    void resetGauge(int maximum);
+    void advanceGauge(int step);
     // A dialog's failure: memo line with the current terminal's caption, the notice, the entry
     // marked offline.
     void reportFailure(int row, const QString& key, const QString& defaultText);
@@ -97,4 +100,5 @@ private:
     std::unique_ptr<CommLog> m_log;
     std::unique_ptr<TerminalLink> m_link;
     PeerServer* m_server = nullptr;
+    int m_gaugeMax = 0;
 };

@@ -62,7 +62,7 @@ public:
 private:
     bool add(const TerminalEmployee& e)
     {
-        const TerminalUserFields fields {e.userid, e.name, e.pwd, e.cardnum, e.mgFlag, 0, 1};
+        const TerminalUserFields fields = UserFieldsOf(e);
         TerminalUserDropped narrowLost, wideLost;
         const QByteArray narrow = FlashUserRecord::build(fields, false, *m_c.transfer.codePage, &narrowLost);
         const QByteArray wide = FlashUserRecord::build(fields, true, *m_c.transfer.codePage, &wideLost);

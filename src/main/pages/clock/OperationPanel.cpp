@@ -176,19 +176,14 @@ void OperationPanel::setRoutine(int code, OperationRunner::Routine routine)
 
 void OperationPanel::resetGauge(int maximum)
 {
-    if (!m_clock)
-        return;
-    // A range of 0..0 would show Qt's busy animation; an empty bar is what is meant.
-    m_gaugeMax = qMax(0, maximum);
-    m_clock->Gauge1->setRange(0, qMax(1, m_gaugeMax));
-    m_clock->Gauge1->setValue(0);
+    if (m_clock)
+        m_clock->resetGauge(maximum);
 }
 
 void OperationPanel::advanceGauge(int step)
 {
-    if (!m_clock || m_gaugeMax == 0)
-        return;
-    m_clock->Gauge1->setValue(qMin(m_gaugeMax, m_clock->Gauge1->value() + step));
+    if (m_clock)
+        m_clock->advanceGauge(step);
 }
 
 // ---- the runner and its buttons ----

@@ -106,5 +106,4 @@ private:
     std::map<int, OperationRunner::Routine> m_routines;
     std::unique_ptr<RecordStore> m_store; // for the length of one run
     DownloadContext m_download;
-    int m_gaugeMax = 0;
 };
