@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-// The terminal's record of one user, as the user commands carry it and as the flash-disk
-// employee files hold it. 30 bytes, or 40 when the terminal keeps wide names (E = 10);
+// The terminal's record of one user, as the user commands carry it (the flash-disk employee
+// files have layouts of their own, built from the same fields). 30 bytes, or 40 when the terminal keeps wide names (E = 10);
 // numbers big-endian:
 //
 //   0      5  employee ID (1 .. 2^31 - 1 for the program)

@@ -88,6 +88,13 @@ TEST(FlashLayouts, UserRecordsWrittenByteForByte)
         {fields(7, "Zo\xC3\xAB", "12345678", "", 0), true,
          "0000 0000 07" "80BC 614E" "FFFF FFFF" "005A 006F 00EB 0000 0000 0000 0000 0000 0000 0000" "00" "01" "000000"
          "40", false},
+        // The wide field's largest PIN, and the first it cannot carry.
+        {fields(7, "", "268435455", "", 0), true,
+         "0000 0000 07" "9FFF FFFF" "FFFF FFFF" "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000" "00" "01" "000000"
+         "40", false},
+        {fields(7, "", "268435456", "", 0), true,
+         "0000 0000 07" "FFFF FFFF" "FFFF FFFF" "0000 0000 0000 0000 0000 0000 0000 0000 0000 0000" "00" "01" "000000"
+         "40", true},
         {fields(2147483647, "Administrat0r", "", "4294967294", 1), true,
          "00 7FFF FFFF" "FFFF FFFF" "FFFF FFFE" "0041 0064 006D 0069 006E 0069 0073 0074 0072 0061" "00" "01" "000000"
          "D0", false},
