@@ -17,6 +17,7 @@
 #include "pages/SettingPage.h"
 #include "pages/clock/ClockInPopup.h"
 #include "pages/clock/ConnectionButton.h"
+#include "pages/clock/FlashPanel.h"
 #include "pages/clock/OperationPanel.h"
 #include "pages/clock/TerminalServer.h"
 #include "pages/employee/DeptTree.h"
@@ -152,6 +153,7 @@ void FrmMain::buildPages()
     m_report = new ReportPage(ctx, m_panels[ReportPageIndex]);
     m_setting = new SettingPage(ctx, m_panels[SettingPageIndex]);
     m_operations = new OperationPanel(ctx, *m_clock, Timer2, m_navBar->testButton());
+    m_flash = new FlashPanel(ctx, *m_clock, m_panels[ClockPageIndex]);
 
     Navigation& navigation = ctx.navigation();
     connect(&navigation, &Navigation::openRequested, this, &FrmMain::openPage);
@@ -384,6 +386,7 @@ void FrmMain::S_ClockClick()
         SelectMainPage(ClockPageIndex);
         repaint();
         m_clock->pageSelected();
+        m_flash->U_RefreshClick();
     });
 }
 

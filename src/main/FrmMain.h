@@ -13,6 +13,7 @@ class ClockPage;
 class Database;
 class EmployeePage;
 class EnrollPanel;
+class FlashPanel;
 class FrmFlash;
 class HelpLinks;
 class HomePage;
@@ -68,6 +69,7 @@ public:
     ReportPage* reportPage() const { return m_report; }
     SettingPage* settingPage() const { return m_setting; }
     OperationPanel* operations() const { return m_operations; }
+    FlashPanel* flashPanel() const { return m_flash; }
     EnrollPanel* enrollPanel() const;
     HelpLinks& help() const { return *m_help; }
     QWidget* panel(int page) const { return m_panels.at(page); }
@@ -131,4 +133,5 @@ private:
     ReportPage* m_report = nullptr;
     SettingPage* m_setting = nullptr;
     OperationPanel* m_operations = nullptr;
+    FlashPanel* m_flash = nullptr;
 };

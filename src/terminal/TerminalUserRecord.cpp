@@ -49,7 +49,6 @@ std::uint64_t bigEndian(const std::uint8_t* at, int bytes)
     return value;
 }
 
-constexpr std::uint32_t kMaxPinValue = 0xFFFFF; // 20 bits
 constexpr int kMaxPinDigits = 15;               // the nibble
 constexpr std::uint64_t kNoCard = 0xFFFFFFFFu;
 
@@ -172,34 +171,48 @@ QString TerminalCodePage::decode(const QByteArray& bytes) const
 
 namespace TerminalUserRecord {
 
-Password encodePassword(const QString& text, bool* dropped)
+QByteArray encodePasswordField(const QString& text, int size, bool* dropped)
 {
     if (dropped)
         *dropped = false;
-    const Password none {0xFF, 0xFF, 0xFF};
+    QByteArray field(size, char(0xFF));
     if (text.isEmpty())
-        return none;
-    const auto value = text.size() <= kMaxPinDigits ? digitsValue(text, kMaxPinValue) : std::nullopt;
+        return field;
+    const std::uint64_t maxValue = (std::uint64_t(1) << (4 + 8 * (size - 1))) - 1;
+    const auto value = text.size() <= kMaxPinDigits ? digitsValue(text, maxValue) : std::nullopt;
     if (!value) {
         if (dropped)
             *dropped = true;
-        return none;
+        return field;
     }
-    return {std::uint8_t((text.size() << 4) | (*value >> 16)), std::uint8_t((*value >> 8) & 0xFF),
-            std::uint8_t(*value & 0xFF)};
+    auto* p = reinterpret_cast<std::uint8_t*>(field.data());
+    putBigEndian(p, *value, size);
+    p[0] = std::uint8_t((text.size() << 4) | p[0]);
+    return field;
 }
 
-QString decodePassword(const std::uint8_t* field)
+QString decodePasswordField(const std::uint8_t* field, int size)
 {
     if (field[0] == 0xFF)
         return QString();
     const int digits = field[0] >> 4;
-    const std::uint32_t value = (std::uint32_t(field[0] & 0x0F) << 16) | (std::uint32_t(field[1]) << 8) | field[2];
+    const std::uint64_t value = bigEndian(field, size) & ((std::uint64_t(1) << (4 + 8 * (size - 1))) - 1);
     const QString text = QString::number(value);
     // A PIN with leading zeros comes back with all of them.
     if (digits >= text.size())
         return QString(digits - text.size(), QLatin1Char('0')) + text;
     return text.right(digits);
+}
+
+Password encodePassword(const QString& text, bool* dropped)
+{
+    const QByteArray field = encodePasswordField(text, 3, dropped);
+    return {std::uint8_t(field[0]), std::uint8_t(field[1]), std::uint8_t(field[2])};
+}
+
+QString decodePassword(const std::uint8_t* field)
+{
+    return decodePasswordField(field, 3);
 }
 
 Card encodeCard(const QString& text, bool* dropped)

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-// The terminal's record of one user, as the user commands carry it and as the flash-disk
-// employee files hold it. 30 bytes, or 40 when the terminal keeps wide names (E = 10);
+// The terminal's record of one user, as the user commands carry it (the flash-disk employee
+// files have layouts of their own, built from the same fields). 30 bytes, or 40 when the terminal keeps wide names (E = 10);
 // numbers big-endian:
 //
 //   0      5  employee ID (1 .. 2^31 - 1 for the program)
@@ -124,6 +124,11 @@ Password encodePassword(const QString& text, bool* dropped = nullptr);
 // The PIN of a password field: its value padded with zeros to the digit count, or its last
 // digit-count digits when the value has more; empty for FF.
 QString decodePassword(const std::uint8_t* field);
+
+// The same rules for a password field of `size` bytes (3, or 4 in the wide flash-disk user
+// file): the digit count in the high nibble, a value of 4 + 8 x (size - 1) bits.
+QByteArray encodePasswordField(const QString& text, int size, bool* dropped = nullptr);
+QString decodePasswordField(const std::uint8_t* field, int size);
 
 // The card field of a decimal text: FF FF FF FF for an empty text, a value of 0 and a text the
 // field cannot carry (not only ASCII digits, 0xFFFFFFFF or more); *dropped tells the latter.

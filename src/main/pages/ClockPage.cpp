@@ -83,6 +83,21 @@ void ClockPage::buildControls()
 
 void ClockPage::pageSelected() {}
 
+void ClockPage::resetGauge(int maximum)
+{
+    // A range of 0..0 would show Qt's busy animation; an empty bar is what is meant.
+    m_gaugeMax = qMax(0, maximum);
+    Gauge1->setRange(0, qMax(1, m_gaugeMax));
+    Gauge1->setValue(0);
+}
+
+void ClockPage::advanceGauge(int step)
+{
+    if (m_gaugeMax == 0)
+        return;
+    Gauge1->setValue(qMin(m_gaugeMax, Gauge1->value() + step));
+}
+
 TerminalRegistry ClockPage::registry() const
 {
     return TerminalRegistry(m_ctx.db());

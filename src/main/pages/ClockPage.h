@@ -33,6 +33,9 @@ public:
 
     // "[hh:mm:ss]" + text into the progress memo.
     void addMemoLine(const QString& text);
+    // The progress gauge: empty with room for `maximum` steps, and a step forward.
+    void resetGauge(int maximum);
+    void advanceGauge(int step);
     // A dialog's failure: memo line with the current terminal's caption, the notice, the entry
     // marked offline.
     void reportFailure(int row, const QString& key, const QString& defaultText);
@@ -61,4 +64,5 @@ private:
     PageContext& m_ctx;
     QWidget* m_panel;
     TerminalListModel& m_list;
+    int m_gaugeMax = 0;
 };

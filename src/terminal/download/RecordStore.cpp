@@ -16,12 +16,9 @@ QString insertStatement(int rows)
     return sql + QStringLiteral(" ON CONFLICT (Userid, CheckTime) DO NOTHING");
 }
 
-// The source text of every punch downloaded over a link.
-const QString kLinkSource = QStringLiteral("0");
-
 } // namespace
 
-RecordStore::RecordStore(QSqlDatabase db) : m_db(std::move(db)) {}
+RecordStore::RecordStore(QSqlDatabase db, QString source) : m_db(std::move(db)), m_source(std::move(source)) {}
 
 RecordStore::~RecordStore()
 {
@@ -76,7 +73,7 @@ bool RecordStore::saveBatch(const QVector<ClockRecord>& records, QVector<ClockRe
             insert->bindValue(4 * i, r.employeeId);
             insert->bindValue(4 * i + 1, DateText::toDb(r.checkTime));
             insert->bindValue(4 * i + 2, r.checkType);
-            insert->bindValue(4 * i + 3, kLinkSource);
+            insert->bindValue(4 * i + 3, m_source);
         }
         if (!insert->exec()) {
             if (stored)

@@ -16,7 +16,9 @@
 class RecordStore
 {
 public:
-    explicit RecordStore(QSqlDatabase db);
+    // `source` is the Sensorid text of every punch stored: "0" for punches downloaded over a
+    // link, the terminal ID for those read from a flash disk.
+    explicit RecordStore(QSqlDatabase db, QString source = QStringLiteral("0"));
     ~RecordStore();
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
@@ -33,6 +35,7 @@ private:
     QSqlQuery* insertFor(int rows);
 
     QSqlDatabase m_db;
+    QString m_source;
     // Prepared inserts by their number of rows: one row when each outcome matters (the
     // popup shows only new punches), the whole batch in one statement otherwise.
     std::map<int, std::unique_ptr<QSqlQuery>> m_inserts;

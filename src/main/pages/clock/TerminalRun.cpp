@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -26,7 +25,7 @@ TerminalRun::TerminalRun(PageContext& context, ClockPage& page, ClockInPopup& po
     const auto pump = [] { QCoreApplication::processEvents(); };
     const ProgressMemo memo {[this](const QString& line) { m_page.Memo1->appendPlainText(line); }, &m_ctx.clock(),
                              &m_ctx.texts().file()};
-    const ProgressGauge gauge {[this](int max) { resetGauge(max); }, [this](int step) { advanceGauge(step); }};
+    const ProgressGauge gauge {[this](int max) { m_page.resetGauge(max); }, [this](int step) { m_page.advanceGauge(step); }};
 
     m_download.memo = memo;
     m_download.gauge = gauge;
@@ -62,21 +61,6 @@ TerminalRun::~TerminalRun() = default;
 void TerminalRun::setRoutine(int code, OperationRunner::Routine routine)
 {
     m_routines[code] = std::move(routine);
-}
-
-void TerminalRun::resetGauge(int maximum)
-{
-    // A range of 0..0 would show Qt's busy animation; an empty bar is what is meant.
-    m_gaugeMax = qMax(0, maximum);
-    m_page.Gauge1->setRange(0, qMax(1, m_gaugeMax));
-    m_page.Gauge1->setValue(0);
-}
-
-void TerminalRun::advanceGauge(int step)
-{
-    if (m_gaugeMax == 0)
-        return;
-    m_page.Gauge1->setValue(qMin(m_gaugeMax, m_page.Gauge1->value() + step));
 }
 
 bool TerminalRun::transferEmployees(int code, TerminalLink& link, std::uint64_t terminalId)

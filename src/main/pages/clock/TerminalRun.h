@@ -34,8 +34,6 @@ public:
 private:
     // Backup (code opBackupEmployees) or restore of employees and templates on one terminal.
     bool transferEmployees(int code, TerminalLink& link, std::uint64_t terminalId);
-    void resetGauge(int maximum);
-    void advanceGauge(int step);
 
     PageContext& m_ctx;
     ClockPage& m_page;
@@ -43,5 +41,4 @@ private:
     std::map<int, OperationRunner::Routine> m_routines;
     std::unique_ptr<RecordStore> m_store; // for the length of one run
     DownloadContext m_download;
-    int m_gaugeMax = 0;
 };
