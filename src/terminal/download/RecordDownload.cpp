@@ -1,7 +1,5 @@
 #include "RecordDownload.h"
 
-#include <QScopeGuard>
-
 #include "Clock.h"
 #include "LanguageFile.h"
 #include "ProgressLine.h"
@@ -53,9 +51,11 @@ void addLine(const DownloadContext& c, const char* key, const char* defaultText,
 
 bool download(TerminalLink& link, std::uint64_t terminalId, DownloadContext& c, bool all)
 {
+    c.failure = DownloadFailure::None;
     addLine(c, "DownRec2", "Downloading records...");
     TerminalCounts counts;
     if (!GetTerminalCounts(link, terminalId, counts)) {
+        c.failure = DownloadFailure::Counts;
         addLine(c, "DownRec4", "Download failed!");
         return false;
     }
@@ -88,9 +88,23 @@ bool download(TerminalLink& link, std::uint64_t terminalId, DownloadContext& c, 
             request[0] = char(mode);
             request[1] = char(n);
             Reply reply;
-            // A refused batch counts like a lost one: the marks stay, so nothing is lost.
-            if (!RunTerminalCommand(link, terminalId, cmdReadRecords, request, &reply) ||
-                !SaveDownloadedRecords(reply.data, n, c)) {
+            const bool arrived = RunTerminalCommand(link, terminalId, cmdReadRecords, request, &reply);
+            const int held = arrived ? RecordsInReply(reply.data) : 0;
+            // A refused batch counts like a lost one: the marks stay, so nothing is lost. A short
+            // one is stored, but the terminal's place no longer matches the count: the records
+            // it skipped must not be cleared, so the download ends here too.
+            if (!arrived)
+                c.failure = DownloadFailure::Exchange;
+            else if (!SaveDownloadedRecords(reply.data, n, c))
+                c.failure = DownloadFailure::Database;
+            else if (held < n)
+                c.failure = DownloadFailure::ShortBatch;
+            if (c.failure != DownloadFailure::None) {
+                if (c.failure == DownloadFailure::ShortBatch) {
+                    done += held;
+                    if (c.gauge.advance)
+                        c.gauge.advance(held);
+                }
                 addLine(c, "DownRec6", "Download failed,the total record:%d succeed record:%d .",
                         {QString::number(total), QString::number(done)});
                 return false;
