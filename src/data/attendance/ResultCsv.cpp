@@ -40,8 +40,58 @@ QStringList fieldNames(int file)
     }
 }
 
+namespace {
+
+// An optional sign, digits with at most one decimal point, an optional exponent.
+bool isPlainNumber(const QString& v)
+{
+    int i = 0;
+    const int n = int(v.size());
+    if (i < n && (v[i] == u'+' || v[i] == u'-'))
+        ++i;
+    int digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        if (v[i].isDigit() && v[i].unicode() < 128)
+            ++digits;
+        else if (v[i] == u'.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (v[i] == u'e' || v[i] == u'E')) {
+        ++i;
+        if (i < n && (v[i] == u'+' || v[i] == u'-'))
+            ++i;
+        const int start = i;
+        while (i < n && v[i].isDigit() && v[i].unicode() < 128)
+            ++i;
+        if (i == start)
+            return false;
+    }
+    return i == n;
+}
+
+// A text a spreadsheet would take for a formula.
+bool startsLikeFormula(const QString& v)
+{
+    if (v.isEmpty())
+        return false;
+    const QChar c = v.front();
+    if (c != u'=' && c != u'+' && c != u'-' && c != u'@' && c != u'\t' && c != u'\r')
+        return false;
+    return !isPlainNumber(v);
+}
+
+} // namespace
+
 QString quote(const QString& value)
 {
+    // A leading apostrophe makes the spreadsheet show the cell as the text it is.
+    if (startsLikeFormula(value))
+        return quote(QLatin1Char('\'') + value);
     bool needs = false;
     for (QChar c : value) {
         if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
