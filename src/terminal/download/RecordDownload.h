@@ -51,9 +51,10 @@ bool ReadNewRecords(TerminalLink& link, std::uint64_t terminalId, DownloadContex
 // The same over all records; clears the marks of the new ones among them.
 bool ReadAllRecords(TerminalLink& link, std::uint64_t terminalId, DownloadContext& context);
 
-// Stores the records of one reply; `asked` is the number of records the request asked for.
-// False when the database failed.
-bool SaveDownloadedRecords(const QByteArray& replyData, int asked, DownloadContext& context);
+// Stores the records of one reply (the writer of a download runs this for every batch);
+// `newPunches` (if given) receives those that were new to the table. False when the database
+// failed; nothing of the reply is stored then.
+bool SaveDownloadedRecords(const QByteArray& replyData, RecordStore& store, QVector<ClockRecord>* newPunches = nullptr);
 
 // Clears the new marks of `count` records (1 to 2^24 - 1).
 bool ClearNewRecordMarks(TerminalLink& link, int count, std::uint64_t terminalId);

@@ -117,6 +117,29 @@ TEST_F(RecordDownloadTest, FailedBatchKeepsWhatArrivedAndClearsNothing)
     EXPECT_EQ(newCount(), 0u);
 }
 
+TEST_F(RecordDownloadTest, EveryPunchIsCommittedWhenTheClearRequestGoesOut)
+{
+    // Batches are stored on another thread while the next ones are on the way; the clear must
+    // still come after the last commit.
+    addPunches(80, true);
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(database.connection(), QStringLiteral("download-test-other"));
+    ASSERT_TRUE(other.open());
+    int seenAtClear = -1;
+    auto clear = SimClearRecordsHandler();
+    emulator.registerCommand(cmdClearRecords, [&](TerminalState& s, const QByteArray& d) {
+        QSqlQuery q(other); // sees committed rows only
+        if (q.exec(QStringLiteral("SELECT count(*) FROM Checkinout")) && q.next())
+            seenAtClear = q.value(0).toInt();
+        return clear(s, d);
+    });
+    EXPECT_TRUE(ReadNewRecords(link, 1, context));
+    EXPECT_EQ(seenAtClear, 80);
+    EXPECT_EQ(gaugePos, 80);
+    emulator.registerCommand(cmdClearRecords, SimClearRecordsHandler());
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("download-test-other"));
+}
+
 TEST_F(RecordDownloadTest, DatabaseErrorFailsLikeALostBatch)
 {
     addPunches(30, true);
