@@ -43,3 +43,32 @@ function(chronex_add_benchmark name)
     target_link_libraries(${name} PRIVATE benchmark::benchmark)
   endif()
 endfunction()
+
+# chronex_program_version(<target> [VERSION a.b.c.d])
+# Gives a program its four-part file version: an ELF note (owner "Chronex", type 1, four 32-bit
+# numbers) that the updater and `readelf -n <program>` read from the file without running it.
+# Every program of the build calls it (src/CMakeLists.txt does so for Chronex, Update and Setup);
+# the version is the project's (project(Chronex VERSION ...) in the top CMakeLists.txt) unless
+# VERSION names another, as the updater's tests do for their stand-in programs. Calling it twice
+# for one target does nothing the second time.
+function(chronex_program_version target)
+  cmake_parse_arguments(V "" "VERSION" "" ${ARGN})
+  get_target_property(done ${target} CHRONEX_PROGRAM_VERSION)
+  if(done)
+    return()
+  endif()
+  if(NOT V_VERSION)
+    set(V_VERSION ${CMAKE_PROJECT_VERSION})
+  endif()
+  if(NOT V_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+    message(FATAL_ERROR "chronex_program_version(${target}): \"${V_VERSION}\" is not a four-part version")
+  endif()
+  set(CHRONEX_VERSION_PART0 ${CMAKE_MATCH_1})
+  set(CHRONEX_VERSION_PART1 ${CMAKE_MATCH_2})
+  set(CHRONEX_VERSION_PART2 ${CMAKE_MATCH_3})
+  set(CHRONEX_VERSION_PART3 ${CMAKE_MATCH_4})
+  set(out ${CMAKE_BINARY_DIR}/versionnotes/${target}_version_note.cpp)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/ProgramVersionNote.cpp.in ${out} @ONLY)
+  target_sources(${target} PRIVATE ${out})
+  set_target_properties(${target} PROPERTIES CHRONEX_PROGRAM_VERSION ${V_VERSION})
+endfunction()

@@ -7,12 +7,17 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-multimedia-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libxlsxwriter-dev libsqlite3-dev
+  libfreexl-dev libminizip-dev
+  libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
+  gstreamer1.0-plugins-good
 )
 if [ "${1:-}" = "--test" ]; then
   # The database tests also run on a private PostgreSQL server; the fuzz targets need clang.
-  packages+=(postgresql clang libclang-rt-14-dev xvfb xauth unzip)
+  packages+=(postgresql clang libclang-rt-14-dev xvfb xauth unzip sqlite3)
+  # The installer's tests check its shortcut files with desktop-file-validate.
+  packages+=(desktop-file-utils)
 fi
 
 missing=()

@@ -13,7 +13,10 @@
 #include "StatInputLoader.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -22,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -111,25 +115,51 @@ bool buildSynthetic(QSqlDatabase& db, int employees, const QDate& first, int day
     return db.commit();
 }
 
-qint64 bareScan(QSqlDatabase& db, const QDate& first, const QDate& last, qint64* rows)
+const char* const kBareSql = "SELECT Userid, CheckTime FROM Checkinout WHERE CheckTime BETWEEN ?1 AND ?2";
+
+// The bare read: the period's punch rows through SQLite's own interface, every value touched.
+qint64 bareScan(const QString& file, const QDate& first, const QDate& last, qint64* rows)
 {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return -1;
     QElapsedTimer timer;
     timer.start();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare("SELECT Userid, CheckTime FROM Checkinout WHERE CheckTime BETWEEN ? AND ?");
-    q.addBindValue(DateText::dayStart(first));
-    q.addBindValue(DateText::dayEnd(last));
-    q.exec();
-    qint64 n = 0;
-    qint64 sum = 0;
-    while (q.next()) {
-        sum += q.value(0).toInt();
-        sum += q.value(1).toString().size();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(handle, kBareSql, -1, &stmt, nullptr);
+    const QByteArray from = DateText::dayStart(first).toUtf8(), to = DateText::dayEnd(last).toUtf8();
+    sqlite3_bind_text(stmt, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+    qint64 n = 0, sum = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        sum += sqlite3_column_int64(stmt, 0);
+        sum += sqlite3_column_bytes(stmt, 1) + (sqlite3_column_text(stmt, 1) ? 1 : 0);
         ++n;
     }
+    sqlite3_finalize(stmt);
+    const qint64 ms = timer.elapsed();
+    sqlite3_close(handle);
     *rows = n;
-    return sum == -1 ? -1 : timer.elapsed();
+    return sum == -1 ? -1 : ms;
+}
+
+// The same rows read by the sqlite3 shell (its output thrown away), or -1 without the shell.
+qint64 shellScan(const QString& file, const QDate& first, const QDate& last)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        return -1;
+    QString sql = QString::fromLatin1(kBareSql);
+    sql.replace(QStringLiteral("?1"), u'\'' + DateText::dayStart(first) + u'\'');
+    sql.replace(QStringLiteral("?2"), u'\'' + DateText::dayEnd(last) + u'\'');
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    p.start(shell, {file, sql});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return -1;
+    return timer.elapsed();
 }
 
 int runSynthetic(const QStringList& args)
@@ -162,13 +192,18 @@ int runSynthetic(const QStringList& args)
     qint64 rows = 0;
     const bool scanning = !args.contains("--no-scan");
     if (scanning)
-        bareScan(db, first, last, &rows); // warm the file cache
-    qint64 bestScan = -1, bestLoad = -1, bestCompute = -1, bestTotal = -1;
+        bareScan(file, first, last, &rows); // warm the file cache
+    qint64 bestScan = -1, bestShell = -1, bestLoad = -1, bestCompute = -1, bestOneThread = -1, bestTotal = -1;
     size_t dayRows = 0, recordRows = 0, leaveRows = 0;
     const int rounds = argValue(args, "--rounds", "3").toInt();
+    const auto keepBest = [](qint64& best, qint64 value) { best = best < 0 ? value : qMin(best, value); };
     for (int round = 0; round < rounds; ++round) {
-        const qint64 scan = scanning ? bareScan(db, first, last, &rows) : 0;
-        bestScan = bestScan < 0 ? scan : qMin(bestScan, scan);
+        if (scanning) {
+            keepBest(bestScan, bareScan(file, first, last, &rows));
+            const qint64 shell = shellScan(file, first, last);
+            if (shell >= 0)
+                keepBest(bestShell, shell);
+        }
 
         QElapsedTimer timer;
         timer.start();
@@ -179,22 +214,39 @@ int runSynthetic(const QStringList& args)
         const qint64 load = timer.restart();
         int progressed = 0;
         const StatRunResult result = RunStatistics(input, [&](int, int, const StatEmployee&) { ++progressed; });
-        const qint64 compute = timer.elapsed();
-        bestLoad = bestLoad < 0 ? load : qMin(bestLoad, load);
-        bestCompute = bestCompute < 0 ? compute : qMin(bestCompute, compute);
-        bestTotal = bestTotal < 0 ? load + compute : qMin(bestTotal, load + compute);
+        const qint64 compute = timer.restart();
+        keepBest(bestLoad, load);
+        keepBest(bestCompute, compute);
+        keepBest(bestTotal, load + compute);
         dayRows = result.Days.size();
         recordRows = result.Records.size();
         leaveRows = result.Leaves.size();
     }
+    const long peakMb = peakRssMb();
+    // The same run on the calling thread alone, for comparison (after the memory figure).
+    for (int round = 0; round < rounds; ++round) {
+        StatRunInput input;
+        input.Rules = settings.Rules;
+        if (!LoadStatInput(db, request, input))
+            return 1;
+        QElapsedTimer timer;
+        timer.start();
+        RunStatistics(input, {}, 1);
+        keepBest(bestOneThread, timer.elapsed());
+    }
+    const auto ratio = [](qint64 a, qint64 b) { return b > 0 ? double(a) / double(b) : 0.0; };
     std::printf("punch rows %lld, daily rows %zu, punch list rows %zu, leave rows %zu\n", rows, dayRows, recordRows,
                 leaveRows);
-    std::printf("bare scan   %6lld ms\n", bestScan);
-    std::printf("load inputs %6lld ms\n", bestLoad);
-    std::printf("compute     %6lld ms\n", bestCompute);
-    std::printf("whole run   %6lld ms  (%.2f x the bare scan; target 1.5)\n", bestTotal,
-                bestScan > 0 ? double(bestTotal) / double(bestScan) : 0.0);
-    std::printf("peak memory %6ld MB\n", peakRssMb());
+    std::printf("bare scan (SQLite)  %6lld ms\n", bestScan);
+    if (bestShell >= 0)
+        std::printf("bare read (shell)   %6lld ms  (sqlite3 shell, output discarded)\n", bestShell);
+    std::printf("load inputs         %6lld ms\n", bestLoad);
+    std::printf("compute             %6lld ms  (one thread: %lld ms)\n", bestCompute, bestOneThread);
+    std::printf("whole run           %6lld ms  (%.2f x the bare scan", bestTotal, ratio(bestTotal, bestScan));
+    if (bestShell >= 0)
+        std::printf(", %.2f x the shell's read; goal at most 1.2", ratio(bestTotal, bestShell));
+    std::printf(")\n");
+    std::printf("peak memory         %6ld MB\n", peakMb);
     return 0;
 }
 

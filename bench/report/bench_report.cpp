@@ -1,19 +1,23 @@
 // Lays out both reports and writes both exports for a synthetic month of results: prints the
 // time of each step, the pages and cells of each layout and the peak memory.
 //
-//   bench_report [--employees N] [--days N]
+//   bench_report [--employees N] [--days N] [--csv-rounds N]
 
 #include "LanguageFile.h"
 #include "ReportLayout.h"
 #include "ResultCsvFiles.h"
+#include "ResultTables.h"
 #include "ResultWorkbook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -84,6 +88,72 @@ StatRunResult syntheticRun(int employees, int days)
     return r;
 }
 
+long currentRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return 0;
+}
+
+// The kernel's peak of this process's memory, reset to what it holds now ("5" to clear_refs).
+void resetPeakRss()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+long peakRssSinceResetMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return 0;
+}
+
+// The floor: the spreadsheet library writing the same cells (a short fixed text where the
+// export writes a text, a number where it writes one), in the same constant-memory mode.
+qint64 bareWorkbook(const QString& path, const StatRunResult& run)
+{
+    std::vector<std::vector<bool>> texts(ResultTables::kTableCount);
+    for (int table = 1; table <= ResultTables::kTableCount; ++table) {
+        const std::vector<ResultTables::Column> columns = ResultTables::columns(table);
+        for (int r = 0; r < ResultTables::rowCount(table, run); ++r)
+            for (size_t c = 0; c < columns.size(); ++c)
+                if (columns[c].kind == ResultTables::Kind::Text)
+                    texts[size_t(table - 1)].push_back(!ResultTables::value(table, run, r, int(c)).toString().isEmpty());
+    }
+    QElapsedTimer t;
+    t.start();
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_format* number = workbook_add_format(wb);
+    format_set_num_format(number, "######0.00");
+    for (int table = 1; table <= ResultTables::kTableCount; ++table) {
+        lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+        const std::vector<ResultTables::Column> columns = ResultTables::columns(table);
+        const int rows = ResultTables::rowCount(table, run);
+        size_t text = 0;
+        for (int r = 0; r < rows; ++r)
+            for (size_t c = 0; c < columns.size(); ++c) {
+                if (columns[c].kind != ResultTables::Kind::Text)
+                    worksheet_write_number(ws, lxw_row_t(r + 2), lxw_col_t(c), double(r % 9), number);
+                else if (texts[size_t(table - 1)][text++])
+                    worksheet_write_string(ws, lxw_row_t(r + 2), lxw_col_t(c), "Department 12", nullptr);
+            }
+    }
+    workbook_close(wb);
+    return t.elapsed();
+}
+
 size_t cellCount(const ReportLayout& layout)
 {
     size_t n = 0;
@@ -123,24 +193,61 @@ int main(int argc, char** argv)
         std::printf("general report: %zu pages, %zu cells in %lld ms\n", general.pages.size(), cellCount(general), t.restart());
     }
 
-    t.restart();
     QString error;
-    if (!ResultCsvFiles::writeAll(dir.path(), run, {}, {}, &error)) {
-        std::printf("csv export failed: %s\n", qPrintable(error));
-        return 1;
+    qint64 csvMs = -1;
+    for (int round = std::max(1, argInt(args, QStringLiteral("--csv-rounds"), 3)); round > 0; --round) {
+        t.restart();
+        if (!ResultCsvFiles::writeAll(dir.path(), run, {}, {}, &error)) {
+            std::printf("csv export failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        const qint64 ms = t.restart();
+        csvMs = csvMs < 0 ? ms : std::min(csvMs, ms);
     }
-    std::printf("csv export: %lld ms\n", t.restart());
+    // The bare operation: the same bytes written to one file in one go.
+    QByteArray bytes;
+    for (const QString& name : ResultCsvFiles::fileNames(dir.path())) {
+        QFile f(name);
+        if (f.open(QIODevice::ReadOnly))
+            bytes += f.readAll();
+    }
+    t.restart();
+    {
+        QFile raw(dir.path() + QStringLiteral("/raw.csv"));
+        if (!raw.open(QIODevice::WriteOnly) || raw.write(bytes) != bytes.size())
+            return 1;
+    }
+    qint64 rawMs = std::max<qint64>(1, t.restart());
+    for (int round = 0; round < 2; ++round) {
+        QFile raw(dir.path() + QStringLiteral("/raw.csv"));
+        if (!raw.open(QIODevice::WriteOnly) || raw.write(bytes) != bytes.size())
+            return 1;
+        raw.close();
+        rawMs = std::min(rawMs, std::max<qint64>(1, t.restart()));
+    }
+    std::printf("csv export: %lld ms, %.2f x writing its %lld MB in one go (%lld ms; goal at most 3 x)\n", csvMs,
+                double(csvMs) / double(rawMs), qint64(bytes.size() >> 20), rawMs);
+    bytes.clear();
+    bytes.squeeze();
 
     std::array<ResultWorkbook::Sheet, 4> sheets;
     for (int s = 1; s <= 4; ++s) {
         sheets[size_t(s - 1)].header = ResultWorkbook::sheetHeader(lang, s, first, last, QStringLiteral("yyyy-MM-dd"));
         sheets[size_t(s - 1)].name = ResultWorkbook::sheetName(lang, s);
     }
+    const long rssBefore = currentRssMb();
+    resetPeakRss();
+    t.restart();
     if (!ResultWorkbook::write(dir.path() + QStringLiteral("/out.xlsx"), run, sheets, &error)) {
         std::printf("workbook export failed: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("workbook export: %lld ms\n", t.restart());
+    const qint64 workbookMs = t.restart();
+    const long workbookPeak = peakRssSinceResetMb();
+    const qint64 bareMs = std::max<qint64>(1, bareWorkbook(dir.path() + QStringLiteral("/bare.xlsx"), run));
+    std::printf("workbook export: %lld ms, %.2f x the spreadsheet library writing the same cells alone (%lld ms); "
+                "memory %+ld MB while writing\n",
+                workbookMs, double(workbookMs) / double(bareMs), bareMs, workbookPeak - rssBefore);
     std::printf("peak memory: %ld MB\n", peakRssMb());
     return 0;
 }

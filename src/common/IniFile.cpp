@@ -168,6 +168,22 @@ QStringList IniFile::keys(const QString& section) const
     return out;
 }
 
+QList<std::pair<QString, QString>> IniFile::entries(const QString& section) const
+{
+    QList<std::pair<QString, QString>> out;
+    const int header = findSection(section);
+    if (header < 0)
+        return out;
+    const int end = sectionEnd(header);
+    for (int i = header + 1; i < end; ++i) {
+        QString v;
+        const QString k = keyOf(m_lines[i], &v);
+        if (!k.isEmpty())
+            out.append({k, unquote(v)});
+    }
+    return out;
+}
+
 void IniFile::setValue(const QString& section, const QString& key, const QString& value)
 {
     int header = findSection(section);

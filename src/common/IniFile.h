@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // Reader and writer of INI files as the program and its companions keep them: UTF-16 LE or BE
 // with a byte-order mark, or UTF-8 with or without one. Section and key names are matched without
@@ -31,6 +32,8 @@ public:
     bool hasSection(const QString& section) const;
     QStringList sections() const;
     QStringList keys(const QString& section) const;
+    // Every key=value line of a section in file order, repeated keys included (values as value()).
+    QList<std::pair<QString, QString>> entries(const QString& section) const;
 
     void setValue(const QString& section, const QString& key, const QString& value);
 

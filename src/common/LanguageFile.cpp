@@ -82,9 +82,9 @@ QString LanguageFile::text(const QString& section, const QString& key, const QSt
             entry.size = info.size();
             entry.modified = info.lastModified();
         }
-        raw = entry.ini.value(cut(section, kMaxChars), cut(key, kMaxChars));
+        raw = entry.ini.value(cut(section, m_maxChars), cut(key, m_maxChars));
     }
-    const QString value = cut(raw.value_or(cut(defaultText, kMaxChars)), kMaxChars);
+    const QString value = cut(raw.value_or(cut(defaultText, m_maxChars)), m_maxChars);
     const QString result = expandEscapes(value);
     return result.isEmpty() ? defaultText : result;
 }

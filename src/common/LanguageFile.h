@@ -20,6 +20,8 @@ public:
     QString appDir() const { return m_appDir; }
     QString language() const { return m_language; }
     QString filePath() const;
+    // The longest value kept (the companion programs keep fewer characters than the main one).
+    void setMaxChars(int maxChars) { m_maxChars = maxChars; }
 
     QString text(const QString& section, const QString& key, const QString& defaultText) const;
 
@@ -33,6 +35,7 @@ public:
 private:
     QString m_appDir;
     QString m_language = QStringLiteral("English");
+    int m_maxChars = kMaxChars;
 };
 
 // Base names of the "*.lng" files in a folder, sorted by name.

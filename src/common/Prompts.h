@@ -12,4 +12,9 @@ public:
     virtual void notice(const QString& caption, const QString& text, Icon icon = Icon::Question) = 0;
     // True for OK.
     virtual bool question(const QString& caption, const QString& text) = 0;
+    // A question with Yes and No, No the default (the installer's); true for Yes.
+    virtual bool questionYesNo(const QString& caption, const QString& text, Icon icon = Icon::Question)
+    {
+        return question(caption, text);
+    }
 };

@@ -1,10 +1,7 @@
 #include "TemplateLibrary.h"
 
 #include "Matcher.h"
-#include "TemplateFile.h"
 
-#include <QDir>
-#include <QFile>
 
 TemplateLibrary::TemplateLibrary()
     : m_features(std::make_unique<fpengine::ScannerFeature[]>(kCapacity))
@@ -60,31 +57,6 @@ QString TemplateLibrary::conflictingOwner(const fpengine::ScannerFeature& featur
             return owner;
     }
     return {};
-}
-
-int LoadTemplateLibrary(TemplateLibrary& library, const QString& appDir, const TemplateLoadProgress& progress)
-{
-    library.clear();
-    if (progress)
-        progress(0);
-    const QDir folder(appDir + QStringLiteral("Template"));
-    const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.vtp")}, QDir::Files, QDir::Unsorted);
-    fpengine::ScannerFeature first, second;
-    for (const QFileInfo& info : files) {
-        if (library.isFull())
-            break;
-        bool malformed = false;
-        const QString fileName = info.absoluteFilePath();
-        if (TemplateFile::readFeature(fileName, first, second, &malformed))
-            library.add(first, TemplateFile::ownerOf(info.fileName()));
-        else if (malformed)
-            QFile::remove(fileName);
-        if (progress)
-            progress(library.count() % 100);
-    }
-    if (progress)
-        progress(100);
-    return library.count();
 }
 
 TemplateLibrary& ProgramTemplateLibrary()

@@ -47,16 +47,20 @@ private:
     int m_count = 0;
 };
 
-// Called with the splash gauge's position (maximum 100): 0 at the start, count mod 100 after
-// every file and 100 at the end. The caller lets the window process pending messages there and
-// pauses briefly after the final 100 so the full gauge is seen.
+// Called with the splash gauge's position (maximum 100): 0 at the start, the count loaded so far
+// mod 100 while loading and 100 at the end. The caller lets the window process pending messages
+// there and pauses briefly after the final 100 so the full gauge is seen. While loading it is
+// called at most once per progressIntervalMs, so the window is kept alive without a repaint per
+// file.
 using TemplateLoadProgress = std::function<void(int position)>;
 
 // The start-up load: every "Template/*.vtp" file of the program folder, in the order the file
 // system lists them, until the library holds kCapacity entries (further files stay on disk
 // unread). A malformed file is deleted; a well-formed template that is not ours (copied from a
-// terminal) is loaded and never matches. Returns the number of entries loaded.
-int LoadTemplateLibrary(TemplateLibrary& library, const QString& appDir, const TemplateLoadProgress& progress = {});
+// terminal) is loaded and never matches. The files are read by a few threads and added in their
+// listed order. Returns the number of entries loaded.
+int LoadTemplateLibrary(TemplateLibrary& library, const QString& appDir, const TemplateLoadProgress& progress = {},
+                        int progressIntervalMs = 16);
 
 // The program's one library, filled at start-up and extended by enrolments.
 TemplateLibrary& ProgramTemplateLibrary();

@@ -27,6 +27,20 @@ void ProgressMemo::add(const char* key, const char* defaultText) const
     addLine(ProgressLine(time, text));
 }
 
+int ProgressMemo::addOverwritable() const
+{
+    if (!addLine || !lineCount || !setLine)
+        return -1;
+    addLine(QString());
+    return lineCount() - 1;
+}
+
+void ProgressMemo::overwrite(int index, const QString& line) const
+{
+    if (index >= 0 && setLine)
+        setLine(index, line);
+}
+
 bool ClearTerminalRecords(TerminalLink& link, std::uint64_t terminalId, const ProgressMemo& memo)
 {
     const QByteArray data = QByteArray(1, char(clrAllRecords)) + QByteArray(3, '\0');

@@ -16,6 +16,13 @@ struct ProgressMemo {
     const LanguageFile* language = nullptr;
 
     void add(const char* key, const char* defaultText) const;
+
+    // The one line a long operation keeps overwriting (optional; without them it is not shown).
+    std::function<int()> lineCount {};
+    std::function<void(int index, const QString& line)> setLine {};
+    // Adds an empty line and returns its index, -1 when lines cannot be overwritten.
+    int addOverwritable() const;
+    void overwrite(int index, const QString& line) const;
 };
 
 // Deletes every clock record; writes ClearRecord3 or ClearRecord4.

@@ -100,18 +100,16 @@ TEST_F(EnrolLibraryLoad, StopsAtTheCapacityAndStepsTheGauge)
     owners.removeDuplicates();
     EXPECT_EQ(owners.size(), TemplateLibrary::kCapacity);
 
-    // The gauge counts the entries modulo 100 while the splash says what loads, then shows full.
+    // The gauge shows the entries loaded so far modulo 100 while the splash says what loads,
+    // then full. The window is kept alive now and then, not once per file (which repainted the
+    // splash 10,000 times).
     const QString loading = window->text("Resource", "ProcessInfo2", "Loading fingerprints ...");
     ASSERT_FALSE(watch.steps.empty());
-    int wraps = 0, peak = 0;
     for (std::size_t i = 0; i + 1 < watch.steps.size(); ++i) {
         EXPECT_EQ(watch.steps[i].info, loading);
-        peak = std::max(peak, watch.steps[i].value);
-        if (i > 0 && watch.steps[i].value < watch.steps[i - 1].value)
-            ++wraps;
+        EXPECT_LE(watch.steps[i].value, 99);
     }
-    EXPECT_EQ(peak, 99);
-    EXPECT_EQ(wraps, TemplateLibrary::kCapacity / 100);
+    EXPECT_LT(watch.steps.size(), std::size_t(TemplateLibrary::kCapacity / 10));
     EXPECT_EQ(watch.steps.back().value, 100);
     EXPECT_EQ(pauses, std::vector<int>{100});
 }

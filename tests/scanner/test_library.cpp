@@ -73,14 +73,48 @@ TEST(TemplateLibraryLoad, StopsAtCapacityAndLeavesTheRestOnDisk)
     for (int i = 0; i <= TemplateLibrary::kCapacity; ++i)
         ASSERT_TRUE(dir.write(QStringLiteral("Template/%1_0.vtp").arg(i + 1), file));
     TemplateLibrary library;
-    int calls = 0, last = -1;
-    EXPECT_EQ(LoadTemplateLibrary(library, dir.path(), [&](int pos) { ++calls; last = pos; }), TemplateLibrary::kCapacity);
+    QList<int> gauge;
+    EXPECT_EQ(LoadTemplateLibrary(library, dir.path(), [&](int pos) { gauge.append(pos); }, 0), TemplateLibrary::kCapacity);
     EXPECT_TRUE(library.isFull());
     EXPECT_EQ(QDir(dir.file("Template")).entryList({"*.vtp"}, QDir::Files).size(), TemplateLibrary::kCapacity + 1);
-    EXPECT_EQ(calls, TemplateLibrary::kCapacity + 2);
-    EXPECT_EQ(last, 100);
+    // Without a pause between calls the gauge follows every file: the count mod 100.
+    ASSERT_EQ(gauge.size(), TemplateLibrary::kCapacity + 2);
+    EXPECT_EQ(gauge.first(), 0);
+    EXPECT_EQ(gauge.at(150), 50);
+    EXPECT_EQ(gauge.last(), 100);
     EXPECT_FALSE(library.add(press(0, 0).feature, "1"));
     EXPECT_EQ(library.count(), TemplateLibrary::kCapacity);
+}
+
+// Files are read ahead, but never past the file that fills the library: a malformed file is
+// deleted when it comes before that file in the listing, and left unread after it.
+TEST(TemplateLibraryLoad, AMalformedFileIsReadOnlyWhenTheLibraryStillNeedsIt)
+{
+    TempAppDir dir;
+    const QByteArray file = TemplateFile::build({}, {});
+    for (int i = 0; i < TemplateLibrary::kCapacity; ++i)
+        ASSERT_TRUE(dir.write(QStringLiteral("Template/%1_0.vtp").arg(i + 1), file));
+    const QString malformed = QStringLiteral("%1_0.vtp").arg(TemplateLibrary::kCapacity + 1);
+    ASSERT_TRUE(dir.write("Template/" + malformed, file.left(100)));
+    const QStringList listed = QDir(dir.file("Template")).entryList({"*.vtp"}, QDir::Files, QDir::Unsorted);
+    const bool needed = listed.indexOf(malformed) < listed.size() - 1;
+
+    TemplateLibrary library;
+    EXPECT_EQ(LoadTemplateLibrary(library, dir.path()), TemplateLibrary::kCapacity);
+    EXPECT_EQ(QFile::exists(dir.file("Template/" + malformed)), !needed) << "listed at " << listed.indexOf(malformed);
+}
+
+// The window is kept alive at most once per interval, not once per file.
+TEST(TemplateLibraryLoad, ProgressComesAtMostOncePerInterval)
+{
+    TempAppDir dir;
+    const QByteArray file = TemplateFile::build({}, {});
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(dir.write(QStringLiteral("Template/%1_0.vtp").arg(i + 1), file));
+    TemplateLibrary library;
+    QList<int> gauge;
+    EXPECT_EQ(LoadTemplateLibrary(library, dir.path(), [&](int pos) { gauge.append(pos); }, 60000), 3000);
+    EXPECT_EQ(gauge, QList<int>({0, 100}));
 }
 
 TEST(TemplateLibraryEnrolment, EveryMatchingOwnerIsChecked)

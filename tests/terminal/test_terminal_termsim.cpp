@@ -1,6 +1,7 @@
 #include "PeerServer.h"
 #include "SgIoDevice.h"
 #include "TerminalTestSupport.h"
+#include "TransferCommands.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -94,6 +95,48 @@ TEST_F(TermsimProgramTest, ConnectsAsAClientModeTerminal)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(server.peerCount(), 0);
     server.stop();
+}
+
+TEST_F(TermsimProgramTest, HoldsUsersAndRefusesWhatItIsToldTo)
+{
+    const QByteArray line = start({"--listen", "0", "--users", "3", "--wide", "--refuse-users", "2",
+                                   "--refuse-templates", "3:2", "--reply-fault", "0x72:2:stall"});
+    ASSERT_TRUE(line.startsWith("listening ")) << line.constData();
+    TerminalLinkSettings settings = FastLinkSettings();
+    settings.lanPort = std::uint16_t(line.mid(10).toUInt());
+    TerminalLink link(log, nullptr, nullptr, settings);
+    link.CurrentTerminal.TerminalId = 1;
+    link.CurrentTerminal.LinkMode = lmLanServer;
+    link.CurrentTerminal.IpAddress = QStringLiteral("127.0.0.1");
+    ASSERT_TRUE(link.OpenTerminal());
+
+    const TerminalCodePage cp;
+    QVector<TerminalUser> users;
+    ASSERT_TRUE(ReadUserBatch(link, 1, true, 8, true, cp, users));
+    ASSERT_EQ(users.size(), 3);
+    EXPECT_EQ(users.at(2).name, "User3");
+    EXPECT_EQ(users.at(2).fingers, 3);
+    EXPECT_FALSE(ReadUserBatch(link, 1, true, 8, true, cp, users)); // the second reply is dropped
+    link.CloseTerminal();
+    ASSERT_TRUE(link.OpenTerminal());
+
+    TerminalUserFields fields;
+    fields.employeeId = 2;
+    EXPECT_FALSE(UploadOneUser(link, 1, TerminalUserRecord::build(fields, true, cp)));
+    fields.employeeId = 4;
+    EXPECT_TRUE(UploadOneUser(link, 1, TerminalUserRecord::build(fields, true, cp)));
+    QByteArray t;
+    EXPECT_EQ(RequestFingerTemplate(link, 1, 3, 1, t), TemplateReply::Received);
+    EXPECT_EQ(RequestFingerTemplate(link, 1, 3, 2, t), TemplateReply::Failed);
+    EXPECT_EQ(RequestFingerTemplate(link, 1, 4, 1, t), TemplateReply::NoTemplate);
+}
+
+TEST_F(TermsimProgramTest, RefusesAReplyFaultItCannotRead)
+{
+    process.start(QStringLiteral(CHRONEX_APP_DIR "/termsim"), {"--listen", "0", "--reply-fault", "0x72:0:stall"});
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("bad --reply-fault"));
 }
 
 // Drive discovery over a made-up /sys/block: CD-ROM-class drives only, in number order.

@@ -22,7 +22,15 @@ public:
     }
     bool question(const QString& caption, const QString& text) override
     {
-        boxes.push_back({caption, text, true, Icon::Question});
+        return answer({caption, text, true, Icon::Question});
+    }
+    bool questionYesNo(const QString& caption, const QString& text, Icon icon = Icon::Question) override
+    {
+        return answer({caption, text, true, icon});
+    }
+    bool answer(const Box& box)
+    {
+        boxes.push_back(box);
         if (answers.empty())
             return true;
         const bool a = answers.front();

@@ -31,3 +31,10 @@ bool WidgetPrompts::question(const QString& caption, const QString& text)
     box.setDefaultButton(QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;
 }
+
+bool WidgetPrompts::questionYesNo(const QString& caption, const QString& text, Icon icon)
+{
+    QMessageBox box(toIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}

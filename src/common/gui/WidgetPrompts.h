@@ -12,6 +12,7 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
     void notice(const QString& caption, const QString& text, Icon icon = Icon::Question) override;
     bool question(const QString& caption, const QString& text) override;
+    bool questionYesNo(const QString& caption, const QString& text, Icon icon = Icon::Question) override;
 
 private:
     QWidget* m_parent;

@@ -32,6 +32,7 @@ struct FixedText {
     void clear() { size = 0; }
     bool isEmpty() const { return size == 0; }
     QString toString() const { return QString(reinterpret_cast<const QChar*>(chars), size); }
+    QStringView view() const { return QStringView(chars, size); }
     bool operator==(const QString& other) const { return toString() == other; }
 };
 

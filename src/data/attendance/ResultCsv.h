@@ -2,8 +2,13 @@
 
 #include "StatRun.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+
+class QIODevice;
 
 // The four result tables as comma-separated files "Data1.csv" .. "Data4.csv": a line of column
 // titles, then one line per row in the table's order, each line ended by CR LF. A value that
@@ -25,6 +30,14 @@ QString number(double value);
 
 // The lines of one file (title line included), without line ends.
 QStringList lines(int file, const StatRunResult& result, const QStringList& titles);
+
+// Called once with row 0 before a file's rows and after each row: rows written, rows of the file.
+using RowProgress = std::function<void(int row, int rowCount)>;
+
+// One file's bytes (UTF-8, lines ended by CR LF) written to out as they are made, in blocks of
+// about a megabyte: the same bytes as lines() joined. False when out refuses a write.
+bool write(QIODevice& out, int file, const StatRunResult& result, const QStringList& titles,
+           const RowProgress& progress = {});
 
 // Writes the four files into folder (ending in "/"); titles[i] for file i + 1, a missing or
 // empty entry takes the default titles. False with *error when a file cannot be written.

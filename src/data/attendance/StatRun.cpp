@@ -2,6 +2,7 @@
 
 #include "AttendanceUnits.h"
 #include "PunchPlacement.h"
+#include "WorkerPool.h"
 
 #include <QHash>
 
@@ -28,6 +29,21 @@ bool overlapsPeriod(const LeaveEntry& leave, const QDate& first, const QDate& la
     const QDateTime begin(leave.BeginTime.date(), leave.BeginTime.time(), Qt::UTC);
     const QDateTime end(leave.EndTime.date(), leave.EndTime.time(), Qt::UTC);
     return begin < lastBound && end > firstBound;
+}
+
+// A text with storage of its own (a copy of a QString shares the original's).
+QString OwnCopy(const QString& text)
+{
+    return text.isNull() ? QString() : QString(text.constData(), text.size());
+}
+
+std::vector<MemTemp> DeepCopy(const std::vector<MemTemp>& calendar)
+{
+    std::vector<MemTemp> copy = calendar;
+    for (MemTemp& day : copy)
+        for (QString* text : {&day.UDate, &day.WeekDay, &day.OnTime1, &day.OffTime1, &day.OnTime2, &day.OffTime2})
+            *text = OwnCopy(*text);
+    return copy;
 }
 
 } // namespace
@@ -92,7 +108,7 @@ MemStat ComputeEmployeeStat(std::vector<MemTab>::iterator firstDay, std::vector<
     return stat;
 }
 
-StatRunResult RunStatistics(const StatRunInput& sourceInput, const StatProgress& progress)
+StatRunResult RunStatistics(const StatRunInput& sourceInput, const StatProgress& progress, int threads)
 {
     StatRunResult result;
     if (!sourceInput.FirstDay.isValid() || !sourceInput.LastDay.isValid()
@@ -168,7 +184,7 @@ StatRunResult RunStatistics(const StatRunInput& sourceInput, const StatProgress&
     depts.reserve(employees.size());
     codes.reserve(employees.size());
     for (const StatEmployee& employee : employees) {
-        depts.push_back(deptTextOf(employee, rules));
+        depts.push_back(OwnCopy(deptTextOf(employee, rules)));
         codes.push_back(employee.Userid);
     }
     bool keysDistinct = true;
@@ -177,15 +193,40 @@ StatRunResult RunStatistics(const StatRunInput& sourceInput, const StatProgress&
     for (size_t i = 0; i < order.size(); ++i)
         position[order[i]] = i;
 
-    result.Days.resize(employees.size() * size_t(dayCount));
-    result.Stats.resize(employees.size());
-    result.Records.reserve(punches.size());
-
+    // Where each employee's rows go: its block of the daily details (position), and its share
+    // of the punch list and of the leave list, which keep the order a run employee by employee
+    // gives them. With every place known beforehand the employees are independent.
     const std::vector<const LeaveEntry*> noLeaves;
+    std::vector<const std::vector<const LeaveEntry*>*> leavesOfEmployee(employees.size(), &noLeaves);
+    std::vector<size_t> recordStart(employees.size() + 1, 0);
+    std::vector<size_t> leaveStart(employees.size() + 1, 0);
     for (int e = 0; e < count; ++e) {
         const StatEmployee& employee = employees[size_t(e)];
-        if (progress)
-            progress(e, count, employee);
+        if (auto leaves = leavesOf.constFind(employee.Userid); leaves != leavesOf.constEnd())
+            leavesOfEmployee[size_t(e)] = &*leaves;
+        const Range range = punchRanges.value(employee.Userid);
+        size_t placed = 0;
+        for (size_t p = range.begin; p < range.end; ++p) {
+            const qint64 index = punches[p].Day - firstJd;
+            placed += index >= 0 && index < dayCount;
+        }
+        recordStart[size_t(e) + 1] = recordStart[size_t(e)] + placed;
+        leaveStart[size_t(e) + 1] = leaveStart[size_t(e)] + leavesOfEmployee[size_t(e)]->size();
+    }
+
+    result.Days.resize(employees.size() * size_t(dayCount));
+    result.Stats.resize(employees.size());
+    result.Records.resize(recordStart.back());
+    result.Leaves.resize(leaveStart.back());
+
+    // Each thread copies the rows' texts from a calendar of its own: texts shared between
+    // threads would have every copy fight over one reference count.
+    std::vector<std::vector<MemTemp>> calendars(size_t(WorkerCount(count, threads)));
+    const auto workOut = [&](int e, int worker) {
+        std::vector<MemTemp>& calendar = calendars[size_t(worker)];
+        if (calendar.empty())
+            calendar = DeepCopy(result.Calendar);
+        const StatEmployee& employee = employees[size_t(e)];
         const QString& dept = depts[size_t(e)];
         const QString name = employee.Name.left(50);
 
@@ -193,7 +234,7 @@ StatRunResult RunStatistics(const StatRunInput& sourceInput, const StatProgress&
         const auto daysBegin = result.Days.begin() + qsizetype(position[size_t(e)] * size_t(dayCount));
         const auto daysEnd = daysBegin + qsizetype(dayCount);
         for (qint64 i = 0; i < dayCount; ++i) {
-            const MemTemp& cal = result.Calendar[size_t(i)];
+            const MemTemp& cal = calendar[size_t(i)];
             MemTab& row = *(daysBegin + qsizetype(i));
             row.Lsh = int(qint64(e) * dayCount + i + 1);
             row.UDept = dept;
@@ -213,6 +254,7 @@ StatRunResult RunStatistics(const StatRunInput& sourceInput, const StatProgress&
         }
 
         const Range range = punchRanges.value(employee.Userid);
+        size_t next = recordStart[size_t(e)];
         for (size_t p = range.begin; p < range.end; ++p) {
             const StatPunch& punch = punches[p];
             const qint64 index = punch.Day - firstJd;
@@ -220,12 +262,12 @@ StatRunResult RunStatistics(const StatRunInput& sourceInput, const StatProgress&
                 continue;
             PlaceClockRecord(*(daysBegin + qsizetype(index)), rules.ShiftCount, punch.Seconds);
 
-            MemRecord& record = result.Records.emplace_back();
-            record.Lsh = int(result.Records.size());
+            MemRecord& record = result.Records[next++];
+            record.Lsh = int(next);
             record.Udept = dept;
             record.Ucode = employee.Userid;
             record.Uname = name;
-            record.Checktime.assign(result.Calendar[size_t(index)].UDate);
+            record.Checktime.assign(calendar[size_t(index)].UDate);
             const char16_t blank = u' ';
             record.Checktime.append(&blank, 1);
             char16_t time[8];
@@ -233,14 +275,24 @@ StatRunResult RunStatistics(const StatRunInput& sourceInput, const StatProgress&
             record.Checktime.append(time, 8);
         }
 
-        auto leaves = leavesOf.constFind(employee.Userid);
-        MemStat stat = ComputeEmployeeStat(daysBegin, daysEnd, employee, dept, input,
-                                           leaves == leavesOf.constEnd() ? noLeaves : *leaves, &result.Leaves);
+        std::vector<MemAbnor> leaveRows;
+        MemStat stat = ComputeEmployeeStat(daysBegin, daysEnd, employee, dept, input, *leavesOfEmployee[size_t(e)],
+                                           &leaveRows);
         stat.Lsh = e + 1;
         result.Stats[position[size_t(e)]] = std::move(stat);
-
-        if (e == count - 1)
-            result.LastEmployeeDays.assign(daysBegin, daysEnd);
+        for (size_t k = 0; k < leaveRows.size(); ++k) {
+            MemAbnor& row = result.Leaves[leaveStart[size_t(e)] + k];
+            row = std::move(leaveRows[k]);
+            row.Lsh = int(leaveStart[size_t(e)] + k + 1);
+        }
+    };
+    ForEachEmployee(count, threads, workOut, [&](int e) {
+        if (progress)
+            progress(e, count, employees[size_t(e)]);
+    });
+    if (count > 0) {
+        const auto lastDays = result.Days.begin() + qsizetype(position[size_t(count - 1)] * size_t(dayCount));
+        result.LastEmployeeDays.assign(lastDays, lastDays + qsizetype(dayCount));
     }
 
     // Employees sharing department and ID: their days interleave by date.

@@ -50,12 +50,15 @@ struct StatRunResult {
     std::vector<MemAbnor> Leaves;           // by department, employee, leave begin
 };
 
-// Called before each employee is worked out: index from 0, number of employees.
+// Called once per employee, in the run's order, on the thread that called the run: index from
+// 0, number of employees. The caller may let window messages through there.
 using StatProgress = std::function<void(int index, int count, const StatEmployee& employee)>;
 
 // The statistics run over the period for the given employees. Pure: the same input gives the
-// same tables. A reversed period gives empty tables.
-StatRunResult RunStatistics(const StatRunInput& input, const StatProgress& progress = {});
+// same tables, whatever the number of threads. A reversed period gives empty tables. Employees
+// are worked out on up to `threads` threads (0: one per core, at most 8; 1: only the calling
+// thread).
+StatRunResult RunStatistics(const StatRunInput& input, const StatProgress& progress = {}, int threads = 0);
 
 // Evaluates one employee's days (punches placed) and leave entries (those of this employee),
 // returning the summary row and adding the listed leave entries to *leaveRows.

@@ -36,14 +36,6 @@ void Database::close()
     QSqlDatabase::removeDatabase(m_name);
 }
 
-bool Database::looksLikeSqlite(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
-}
-
 bool Database::open(const QString& connectionString, const QString& appDir)
 {
     return open(ParseConnectionString(connectionString, appDir));
@@ -64,7 +56,10 @@ bool Database::open(const DbConnectionInfo& where)
             m_error = QStringLiteral("%1 is missing or unreadable.").arg(where.file);
             return false;
         }
-        if (!looksLikeSqlite(where.file)) {
+        // SQLite takes an empty file for a new database; the program's database is never empty.
+        // The size comes from stat: only SQLite ever opens the file, since closing any other
+        // descriptor of it would drop the locks of this process's other connections.
+        if (info.size() == 0) {
             m_error = QStringLiteral("%1 is not a database.").arg(where.file);
             return false;
         }

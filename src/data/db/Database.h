@@ -41,8 +41,6 @@ public:
 
     // Writes a new SQLite database holding every table (the blank database that ships).
     static bool createBlankSqlite(const QString& file, QString* error = nullptr);
-    // True when the file starts with the SQLite header.
-    static bool looksLikeSqlite(const QString& file);
 
 private:
     QString m_name;

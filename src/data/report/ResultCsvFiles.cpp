@@ -19,31 +19,17 @@ QStringList fileNames(QString folder)
 
 namespace {
 
-bool writeLines(const QString& name, const QStringList& lines, int file, const Progress& progress, QString* error)
+bool writeFile(const QString& name, const StatRunResult& result, const QStringList& titles, int file,
+               const Progress& progress, QString* error)
 {
     QFile out(name);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         *error = out.errorString();
         return false;
     }
-    const int rows = int(lines.size()) - 1;
-    if (progress)
-        progress(file, 0, rows);
-    QByteArray bytes;
-    for (int i = 0; i < lines.size(); ++i) {
-        bytes += lines.at(i).toUtf8();
-        bytes += "\r\n";
-        if (bytes.size() > (1 << 16)) {
-            if (out.write(bytes) != bytes.size()) {
-                *error = out.errorString();
-                return false;
-            }
-            bytes.clear();
-        }
-        if (i > 0 && progress)
-            progress(file, i, rows);
-    }
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
+    const auto rowProgress = [&](int row, int rows) { progress(file, row, rows); };
+    if (!ResultCsv::write(out, file, result, titles, progress ? ResultCsv::RowProgress(rowProgress) : ResultCsv::RowProgress())
+        || !out.flush()) {
         *error = out.errorString();
         return false;
     }
@@ -63,9 +49,12 @@ bool writeAll(const QString& folder, const StatRunResult& result, const QList<QS
     const QStringList names = fileNames(folder);
     for (int file = 1; file <= 4; ++file) {
         const QString& name = names.at(file - 1);
-        const QStringList lines = ResultCsv::lines(file, result, titles.value(file - 1));
         const bool ok = ReplaceFileWith(
-            name, [&](const QString& temp, QString* e) { return writeLines(temp, lines, file, progress, e); }, error);
+            name,
+            [&](const QString& temp, QString* e) {
+                return writeFile(temp, result, titles.value(file - 1), file, progress, e);
+            },
+            error);
         if (!ok) {
             if (failedFile)
                 *failedFile = name;

@@ -129,6 +129,19 @@ bool Employees::save(const EmployeeRecord& e, QString* error)
     });
 }
 
+bool Employees::setPicture(qint64 userid, const QByteArray& jpeg, QString* error)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE Userinfo SET Picture=? WHERE Userid=?"));
+    q.addBindValue(jpeg.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(jpeg));
+    q.addBindValue(userid);
+    if (!q.exec())
+        return fail(error, q.lastError().text());
+    if (q.numRowsAffected() != 1)
+        return fail(error, QStringLiteral("No employee has the ID %1.").arg(userid));
+    return true;
+}
+
 bool Employees::moveToDept(const QList<qint64>& userids, int deptId, QString* error)
 {
     return inTransaction(m_db, error, [&](QSqlQuery& q) {

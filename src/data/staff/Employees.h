@@ -36,6 +36,9 @@ public:
     // Adds the employee, or updates him when the ID exists; the picture and telephone stay as
     // they are. Texts are cut to their columns.
     bool save(const EmployeeRecord& e, QString* error = nullptr);
+    // Stores the photo's JPEG bytes as they are (empty: no photo); false when no employee has
+    // the ID or the database refused.
+    bool setPicture(qint64 userid, const QByteArray& jpeg, QString* error = nullptr);
     // Moves the employees to a department (-1: none), all or none.
     bool moveToDept(const QList<qint64>& userids, int deptId, QString* error = nullptr);
     // Deletes the employee with his clock records and leave entries (one transaction), then his

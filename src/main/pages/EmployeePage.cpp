@@ -2,9 +2,11 @@
 
 #include "FrmMain.h"
 #include "Schema.h"
+#include "pages/employee/CameraSource.h"
 #include "pages/employee/DeptNameDelegate.h"
 #include "pages/employee/EmployeeListModel.h"
 #include "pages/HomePage.h"
+#include "pages/clock/OperationPanel.h"
 #include "widgets/RecordGrid.h"
 
 #include <QComboBox>
@@ -130,6 +132,8 @@ void EmployeePage::buildList()
     m_uDel2 = button(m_panel, "U_Del2", "Delete from Terminal", QRect(440, 455, 150, 26));
     connect(m_uMove, &QPushButton::clicked, this, &EmployeePage::U_MoveClick);
     connect(m_uDel, &QPushButton::clicked, this, &EmployeePage::U_DelClick);
+    connect(m_uUpload, &QPushButton::clicked, this, &EmployeePage::U_UploadClick);
+    connect(m_uDel2, &QPushButton::clicked, this, &EmployeePage::U_Del2Click);
     setListButtons(false);
 }
 
@@ -170,6 +174,13 @@ void EmployeePage::buildEditor()
     m_pAdd = button(box, "P_Add", "Add", QRect(160, y + 4, 80, 26));
     m_pTake = button(box, "P_Take", "Take", QRect(160, y + 36, 80, 26));
     m_pDel = button(box, "P_Del", "Del", QRect(160, y + 68, 80, 26));
+    m_uIn = button(box, "U_In", "Import", QRect(160, y + 124, 135, 26));
+    m_uOut = button(box, "U_Out", "Export", QRect(160, y + 156, 135, 26));
+    connect(m_uIn, &QPushButton::clicked, this, &EmployeePage::U_InClick);
+    connect(m_uOut, &QPushButton::clicked, this, &EmployeePage::U_OutClick);
+    connect(m_pAdd, &QPushButton::clicked, this, &EmployeePage::P_AddClick);
+    connect(m_pDel, &QPushButton::clicked, this, &EmployeePage::P_DelClick);
+    connect(m_pTake, &QPushButton::clicked, this, &EmployeePage::P_TakeClick);
     y += 198;
 
     m_uSave = button(box, "U_Save", "Save", QRect(lx, y, 90, 26));
@@ -193,6 +204,7 @@ void EmployeePage::buildEditor()
     m_enterOrder = {m_id, m_name, m_pwd, m_card, m_dept, m_gender, m_admin, m_uSave};
     for (QWidget* w : m_enterOrder)
         w->installEventFilter(this);
+    buildPhotoPanel(box);
 }
 
 QString EmployeePage::text(const char* section, const char* key, const char* defaultText) const
@@ -278,4 +290,17 @@ bool EmployeePage::handleEditorKey(QObject* watched, QKeyEvent* event)
     if (watched == m_id && event->text() == QLatin1String("0") && (m_id->text().isEmpty() || m_id->cursorPosition() == 0))
         return true;
     return false;
+}
+
+void EmployeePage::U_UploadClick()
+{
+    // The IDs first, in the grid's row order; the grid itself is not moved.
+    if (OperationPanel* ops = m_main.operations())
+        ops->ServeSelectedEmployees(OperationPanel::UploadSelected, selectedIds());
+}
+
+void EmployeePage::U_Del2Click()
+{
+    if (OperationPanel* ops = m_main.operations())
+        ops->ServeSelectedEmployees(OperationPanel::DeleteSelected, selectedIds());
 }

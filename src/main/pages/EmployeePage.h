@@ -3,9 +3,15 @@
 #include "EmployeeList.h"
 
 #include <QObject>
+#include <QSize>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
+class CameraSource;
+class FrmCameraSet;
+class FrmSure;
 class EmployeeListModel;
 class FrmMain;
 class QComboBox;
@@ -26,6 +32,7 @@ class EmployeePage : public QObject
     Q_OBJECT
 public:
     EmployeePage(FrmMain& main, QWidget* panel);
+    ~EmployeePage() override;
 
     // The navigation button selected this page.
     void pageSelected();
@@ -63,8 +70,32 @@ public:
     void U_SaveClick();
     void U_DelClick();
     void U_MoveClick();
+    // Upload to and deletion from the ticked terminals of the selected employees.
+    void U_UploadClick();
+    void U_Del2Click();
     void MoveSelectedEmployeesToDept(int deptId);
     void U_SearchClick();
+    // Spreadsheets: import employees from a workbook, export the listed ones.
+    void U_InClick();
+    void U_OutClick();
+    // Photos: from a JPEG file, deleted, or taken with the camera (preview until Save or Back).
+    void P_AddClick();
+    void P_DelClick();
+    void P_TakeClick();
+    void P_OKClick();
+    void P_BackClick();
+    void P_SetClick();
+
+    // Dialogs and devices; tests put their own in. Empty: the dialog runs modally, the PC's
+    // cameras are used, the preview pauses 100 ms between frames.
+    std::function<void(FrmSure&)> runSureDialog;
+    std::function<void(FrmCameraSet&)> runCameraSetDialog;
+    std::function<std::unique_ptr<CameraSource>()> makeCamera;
+    std::function<void(int ms)> pause;
+    // The video inputs, made by makeCamera on first use.
+    CameraSource& camera();
+    // The camera capture's outcome: 1 the picture was accepted, -1 none.
+    int FPhotoResult = -1;
 
     RecordGrid* grid() const { return m_grid; }
     EmployeeListModel* listModel() const { return m_model; }
@@ -77,6 +108,12 @@ private:
     void buildTree();
     void buildList();
     void buildEditor();
+    void buildPhotoPanel(QWidget* editor);
+    // After a change to one employee: when the list shows his department, read it again and
+    // choose his row.
+    void refreshListAt(qint64 userid);
+    // After an import: the department tree or the list read again, then the limit check.
+    void refreshAfterImport(bool departmentsCreated);
     QPushButton* button(QWidget* parent, const char* name, const char* caption, const QRect& geometry);
     QString text(const char* section, const char* key, const char* defaultText) const;
     void reportError(const QString& error);
@@ -137,4 +174,18 @@ private:
     QPushButton* m_pAdd = nullptr;
     QPushButton* m_pTake = nullptr;
     QPushButton* m_pDel = nullptr;
+    QPushButton* m_uIn = nullptr;
+    QPushButton* m_uOut = nullptr;
+
+    // The camera panel over the editor.
+    QWidget* m_photoPanel = nullptr;
+    QLabel* m_photoPrompt = nullptr;
+    QLabel* m_preview = nullptr;
+    QPushButton* m_pOK = nullptr;
+    QPushButton* m_pBack = nullptr;
+    QPushButton* m_pSet = nullptr;
+    std::unique_ptr<CameraSource> m_camera;
+    int m_cameraDevice = 0;
+    QSize m_cameraSize; // empty: 320 x 240 when offered
+    bool m_previewing = false;
 };

@@ -4,6 +4,7 @@
 #include "DataModule.h"
 #include "EmployeeChoices.h"
 #include "EmployeeFilter.h"
+#include "ObsoleteData.h"
 #include "FrmMain.h"
 #include "widgets/MemTableModel.h"
 #include "widgets/RecordGrid.h"
@@ -101,6 +102,7 @@ void ReportPage::buildControls()
     for (QPushButton* b : {m_day, m_all, m_out, m_out2})
         b->setEnabled(false);
     m_in->setVisible(false);
+    buildCleanUpGroup();
 
     m_punches = new ReportPunchModel(this);
     m_grid = new RecordGrid(m_panel);
@@ -159,6 +161,7 @@ void ReportPage::buildControls()
     connect(m_all, &QPushButton::clicked, this, [this] { M_AllClick(); });
     connect(m_out, &QPushButton::clicked, this, [this] { M_OutClick(); });
     connect(m_out2, &QPushButton::clicked, this, [this] { M_Out2Click(); });
+    connect(m_in, &QPushButton::clicked, this, [this] { M_InClick(); });
 }
 
 QString ReportPage::text(const QString& section, const QString& key, const QString& defaultText) const
@@ -189,6 +192,7 @@ void ReportPage::FormShowDefaults()
     const QSignalBlocker blockT(m_tDate);
     m_bDate->setDate(today);
     m_tDate->setDate(today);
+    m_cDate->setDate(ObsoleteData::defaultDate(today));
 }
 
 void ReportPage::M_DeptRptChange()

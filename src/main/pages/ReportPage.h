@@ -11,6 +11,7 @@
 
 class FrmMain;
 class MemTableModel;
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -59,6 +60,10 @@ public:
     // Exports of the last run: one workbook, or "Data1.csv" .. "Data4.csv" in a folder.
     void M_OutClick();
     void M_Out2Click();
+    // Clock records loaded from a workbook (the button shows after the code word).
+    void M_InClick();
+    // "Clear Obsolete Data": deletes the chosen old rows, then compacts the database.
+    void M_ClearClick();
 
     // The last run's results (none before the first run).
     std::shared_ptr<const RunResults> results() const { return m_results; }
@@ -71,11 +76,15 @@ public:
     std::function<QString(const QString& filter)> chooseWorkbookFile;
     std::function<QString(const QString& caption, const QString& startFolder)> chooseCsvFolder;
     std::function<QString()> choosePdfFile;
+    std::function<QString(const QString& filter)> chooseImportFile;
     // Runs the preview window to its end; empty: shown modally.
     std::function<void(QPrintPreviewDialog&)> runPreview;
 
 private:
     void buildControls();
+    void buildCleanUpGroup();
+    // Every list that shows data, after the compaction opened the database again.
+    void reopenListsAfterCompaction();
     void showPreview(ReportLayout layout);
     QStringList leaveTypes() const;
     QStringList gridTitles(int table) const;
@@ -98,6 +107,10 @@ private:
     QPushButton* m_out = nullptr;
     QPushButton* m_out2 = nullptr;
     QPushButton* m_in = nullptr;
+    QDateEdit* m_cDate = nullptr;
+    QCheckBox* m_cbAtt = nullptr;
+    QCheckBox* m_cbLeave = nullptr;
+    QPushButton* m_clear = nullptr;
     RecordGrid* m_grid = nullptr;
     QProgressBar* m_gauge = nullptr;
     QLabel* m_info = nullptr;

@@ -75,15 +75,9 @@ void OperationRunner::run(int code, bool automatic)
                 m_hooks.notice(commText("Msg1", "Have not select the terminal!"));
             return;
         }
-        QString names = QStringLiteral("\r\n");
-        for (int i = 0; i < m_list.entryCount(); ++i) {
-            const TerminalEntry e = m_list.entry(i);
-            if (e.checked)
-                names += e.caption + QStringLiteral("\r\n");
-        }
         const QString pattern =
             commText("Msg0", "This operation will deal with the selected machine:%sAre you sure to continue?");
-        if (m_hooks.question && !m_hooks.question(SafeFormat(pattern, {names})))
+        if (m_hooks.question && !m_hooks.question(SafeFormat(pattern, {m_list.checkedCaptions()})))
             return;
     }
 

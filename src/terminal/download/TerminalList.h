@@ -18,6 +18,18 @@ public:
         e.markOnline(online);
         setEntry(row, e);
     }
+    // A line break, then each ticked entry's caption and a line break, in list order: the list
+    // of the question asked before terminal work.
+    QString checkedCaptions() const
+    {
+        QString names = QStringLiteral("\r\n");
+        for (int i = 0; i < entryCount(); ++i) {
+            const TerminalEntry e = entry(i);
+            if (e.checked)
+                names += e.caption + QStringLiteral("\r\n");
+        }
+        return names;
+    }
     int countChecked() const
     {
         int n = 0;

@@ -167,6 +167,7 @@ TerminalEmulator::Response TerminalEmulator::respond(const QByteArray& request)
     const std::uint8_t command = p[5];
     const QByteArray data = request.mid(RequestHeaderSize, n - RequestHeaderSize - 2);
     QByteArray reply;
+    SimFault fault = SimFault::None;
     auto it = m_handlers.find(command);
     if (it == m_handlers.end()) {
         reply = BuildReply(m_state.terminalId, rspVoid, 0);
@@ -174,10 +175,11 @@ TerminalEmulator::Response TerminalEmulator::respond(const QByteArray& request)
         const Answer a = it->second(m_state, data);
         const std::uint8_t code = a.code ? a.code : static_cast<std::uint8_t>(command + 0x80);
         reply = BuildReply(m_state.terminalId, code, a.ack, a.data);
+        fault = a.fault;
     }
 
     Response r;
-    switch (takeFault()) {
+    switch (fault != SimFault::None ? fault : takeFault()) {
     case SimFault::None: break;
     case SimFault::Garbage: reply.prepend(QByteArray::fromHex("0102035A00FE")); break;
     case SimFault::Unsolicited:

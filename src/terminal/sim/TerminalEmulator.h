@@ -42,6 +42,7 @@ public:
         std::uint8_t ack = 0;
         QByteArray data;
         std::uint8_t code = 0; // 0: command + 0x80
+        SimFault fault = SimFault::None; // hits this reply in place of a queued fault
     };
     using Handler = std::function<Answer(TerminalState& state, const QByteArray& data)>;
 

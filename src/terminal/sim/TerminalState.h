@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SimUserFaults.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QVector>
@@ -24,6 +26,7 @@ struct TerminalState {
     QVector<QByteArray> users;             // terminal user records as sent
     QVector<QByteArray> templates;         // fingerprint templates as sent
     QVector<QByteArray> records;           // clock records (14 bytes each)
+    SimUserFaults userFaults;              // refusals and reply faults of the user commands
 
     QVector<QByteArray> requests;          // every request frame that arrived, in order
 };

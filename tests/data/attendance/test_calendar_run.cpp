@@ -2,6 +2,13 @@
 #include "Calendar.h"
 #include "ResultCsv.h"
 #include "StatRun.h"
+#include "DateText.h"
+
+#include <QBuffer>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +216,60 @@ TEST(StatRun, ADayLengthOfZeroIsReadAs480)
     EXPECT_DOUBLE_EQ(res.Days[0].AbsentDays, 1);
 }
 
+// The files are streamed straight from the tables; their bytes must be the lines, each ended
+// by CR LF, in UTF-8, whatever the texts hold.
+TEST(ResultCsv, StreamedFilesHoldExactlyTheLines)
+{
+    StatRunResult r;
+    const QString awkward[] = {"plain", "a,b", "say \"hi\"", "two\r\nlines", QString::fromUtf8("部门 Ä"),
+                               QString::fromUtf8("emoji \xF0\x9F\x98\x80"), QString(QChar(0xD800)) + "lone", "",
+                               "a long plain text of many characters", "a long plain text, with a comma far in",
+                               "0123456789abcdef\"quoted", "sixteen letters!\nthen a line",
+                               QString::fromUtf8("plain ASCII first, then Ä later on")};
+    for (const QString& text : awkward) {
+        MemAbnor l;
+        l.Udept = text;
+        l.Ucode = 12;
+        l.Uname = text + text;
+        l.Remark = text;
+        r.Leaves.push_back(l);
+        MemUClass d;
+        d.UDept = text;
+        d.TimeTable1.assign("09:00-18:00");
+        d.LateTime = 7;
+        d.AbsentTime = 3.75 + 4 - 0.33;
+        d.WorkTime = -0.0;
+        d.LeaveTime = 0.875;
+        r.Days.push_back(d);
+        MemRecord rec;
+        rec.Uname = text;
+        rec.Checktime.assign("2024-03-05 08:00:00");
+        r.Records.push_back(rec);
+    }
+    r.Stats.resize(3);
+    r.Stats[1].Worktime = 123456.25;
+    for (int file = 1; file <= 4; ++file) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        std::vector<int> rows;
+        ASSERT_TRUE(ResultCsv::write(out, file, r, {"A", "B,C"}, [&](int row, int) { rows.push_back(row); }));
+        const QByteArray expected = (ResultCsv::lines(file, r, {"A", "B,C"}).join("\r\n") + "\r\n").toUtf8();
+        qsizetype at = 0;
+        while (at < expected.size() && at < out.data().size() && expected[at] == out.data()[at])
+            ++at;
+        EXPECT_EQ(out.data(), expected) << "file " << file << ", first difference at byte " << at << ": "
+                                        << out.data().mid(at, 12).toHex().toStdString() << " against "
+                                        << expected.mid(at, 12).toHex().toStdString();
+        EXPECT_EQ(rows.size(), size_t(ResultCsv::lines(file, r, {}).size())) << file; // 0, then one per row
+    }
+}
+
+TEST(ResultCsv, NumbersKeepTheirFifteenDigitForm)
+{
+    for (double v : {7.82, 7.42, 0.875, 1.0 / 3, 2.0 / 3 * 100, 1e-5, 123456789.25, -4.5, 5000.0, 0.01 * 7, 1e20})
+        EXPECT_EQ(ResultCsv::number(v), QString::number(v, 'g', 15)) << v;
+}
+
 TEST(ResultCsv, WritesTitleAndRowsQuotingWhereNeeded)
 {
     EXPECT_EQ(ResultCsv::quote("plain"), "plain");
@@ -259,13 +320,19 @@ TEST(ResultCsv, TextThatASpreadsheetWouldRunIsWrittenAsText)
     for (const auto& [value, written] : cases)
         EXPECT_EQ(ResultCsv::quote(QString::fromUtf8(value)), QString::fromUtf8(written)) << value;
 
+    // The files written as a stream say the same, also for a text repeated from row to row.
     StatRunResult res;
     MemAbnor a;
     a.Uname = "=cmd|' /C calc'!A0";
     a.Ucode = -3;
     res.Leaves.push_back(a);
-    EXPECT_EQ(ResultCsv::lines(4, res, {"D", "N", "Na", "B", "E", "T", "R"}).at(1),
-              QStringLiteral(",-3,'=cmd|' /C calc'!A0,,,,"));
+    res.Leaves.push_back(a);
+    const QStringList titles {"D", "N", "Na", "B", "E", "T", "R"};
+    EXPECT_EQ(ResultCsv::lines(4, res, titles).at(1), QStringLiteral(",-3,'=cmd|' /C calc'!A0,,,,"));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ResultCsv::write(out, 4, res, titles));
+    EXPECT_EQ(out.data(), QByteArray("D,N,Na,B,E,T,R\r\n,-3,'=cmd|' /C calc'!A0,,,,\r\n,-3,'=cmd|' /C calc'!A0,,,,\r\n"));
 }
 
 TEST(StatRun, EmployeesSharingAnIdInterleaveTheirDaysByDate)
@@ -312,4 +379,55 @@ TEST(MemTables, SortOrders)
     EXPECT_EQ(stats[0].Lsh, 2); // equal keys keep their order
     EXPECT_EQ(stats[1].Lsh, 3);
     EXPECT_EQ(stats[2].Lsh, 1);
+}
+
+// Employees are worked out on several threads; the tables must be exactly those of one thread.
+TEST(StatRun, SeveralThreadsGiveTheTablesOfOne)
+{
+    std::mt19937 random(20240304);
+    const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    StatRunInput in = monthInput();
+    in.Rules = twoPeriods();
+    in.Rules.Company = "Head office";
+    in.Holidays = {HolidayEntry{day0().addDays(2), 1}};
+    const QStringList depts = {"Sales", "sales", "Works", "", "Stores"};
+    for (int id = 1; id <= 400; ++id) {
+        in.Employees.push_back({id, QStringLiteral("Employee %1").arg(id), depts.at(id % depts.size())});
+        for (int d = -1; d <= 14; ++d) {
+            const int punches = pick(0, 5);
+            for (int p = 0; p < punches; ++p)
+                in.Punches.push_back(StatPunch{id, qint32(day0().addDays(d).toJulianDay()), pick(6 * 3600, 20 * 3600)});
+        }
+        if (id % 7 == 0) {
+            const QDate from = day0().addDays(pick(-2, 12));
+            in.Leaves.push_back(LeaveEntry{id, id, DateText::wallClock(from, 8 * 3600),
+                                           DateText::wallClock(from.addDays(pick(0, 2)), pick(9, 17) * 3600),
+                                           pick(0, 6), QStringLiteral("reason %1").arg(id)});
+        }
+    }
+    // Same department and ID twice: those days interleave by date.
+    in.Employees.push_back({5, "Employee 5 again", "Sales"});
+    std::shuffle(in.Punches.begin(), in.Punches.end(), random);
+
+    const auto tables = [](const StatRunResult& r) {
+        QStringList all;
+        for (int file = 1; file <= 4; ++file)
+            all << ResultCsv::lines(file, r, {});
+        StatRunResult last;
+        last.Days = r.LastEmployeeDays;
+        all << ResultCsv::lines(2, last, {});
+        return all;
+    };
+    const QStringList one = tables(RunStatistics(in, {}, 1));
+    ASSERT_GT(one.size(), 400 * 14);
+    for (int threads : {2, 3, 8}) {
+        std::vector<int> progressed;
+        const QStringList several = tables(RunStatistics(in, [&](int index, int, const StatEmployee&) {
+            progressed.push_back(index);
+        }, threads));
+        EXPECT_EQ(several, one) << threads << " threads";
+        std::vector<int> inOrder(in.Employees.size());
+        std::iota(inOrder.begin(), inOrder.end(), 0);
+        EXPECT_EQ(progressed, inOrder) << threads << " threads";
+    }
 }

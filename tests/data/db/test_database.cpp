@@ -1,16 +1,21 @@
+#include "DatabaseFiles.h"
 #include "DbConnectionInfo.h"
+#include "ProcessLocks.h"
 #include "Database.h"
 #include "Schema.h"
 #include "TempAppDir.h"
 #include "TestDatabase.h"
 #include "Upgrade.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +66,46 @@ TEST(Database, RefusesWhatIsNotAnExistingDatabaseAndCreatesNothing)
     EXPECT_FALSE(QFileInfo::exists(dir.file("Chronex.db")));
     EXPECT_FALSE(QFileInfo::exists(dir.file("nothere.db")));
     EXPECT_EQ(QFileInfo(dir.file("empty.db")).size(), 0);
+}
+
+// Only SQLite opens the file: a second connection of this process must not close a
+// descriptor of it, which would drop the first connection's locks.
+TEST(Database, OpeningASecondConnectionKeepsTheLocksOfTheFirst)
+{
+    TempAppDir dir;
+    ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
+    Database first("first");
+    ASSERT_TRUE(first.open(QString(), dir.path())) << first.lastError().toStdString();
+    QSqlQuery write(first.connection());
+    ASSERT_TRUE(write.exec("INSERT INTO Dept (DeptName) VALUES ('Sales')")) << write.lastError().text().toStdString();
+    const int held = PosixLocksHeldOn(dir.file("Chronex.db")) + PosixLocksHeldOn(dir.file("Chronex.db-shm"));
+    ASSERT_GT(held, 0);
+    Database second("second");
+    ASSERT_TRUE(second.open(QString(), dir.path())) << second.lastError().toStdString();
+    second.close();
+    EXPECT_GE(PosixLocksHeldOn(dir.file("Chronex.db")) + PosixLocksHeldOn(dir.file("Chronex.db-shm")), held)
+        << PosixLocksHeldOn(dir.file("Chronex.db")) << " + " << PosixLocksHeldOn(dir.file("Chronex.db-shm"));
+}
+
+// Files chosen in a dialog are checked against the open database without being opened.
+TEST(Database, TellsItsOwnFilesUnderAnyName)
+{
+    TempAppDir dir;
+    ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
+    Database db("t");
+    ASSERT_TRUE(db.open(QString(), dir.path()));
+    QSqlQuery write(db.connection());
+    ASSERT_TRUE(write.exec("INSERT INTO Dept (DeptName) VALUES ('Sales')"));
+    ASSERT_EQ(::link(QFile::encodeName(dir.file("Chronex.db")).constData(), QFile::encodeName(dir.file("linked.xls")).constData()), 0);
+    dir.write("other.xls", "not the database");
+    struct Case {
+        const char* name;
+        bool isDatabase;
+    };
+    for (const Case& c : {Case{"Chronex.db", true}, Case{"Chronex.db-wal", true}, Case{"Chronex.db-shm", true},
+                          Case{"./Chronex.db", true}, Case{"linked.xls", true}, Case{"other.xls", false},
+                          Case{"missing.xls", false}})
+        EXPECT_EQ(IsDatabaseFile(db.connection(), dir.file(c.name)), c.isDatabase) << c.name;
 }
 
 TEST(Database, OpensTheBlankDatabase)

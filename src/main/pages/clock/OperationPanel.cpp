@@ -4,13 +4,20 @@
 #include "ConnectionTest.h"
 #include "DataModule.h"
 #include "DateText.h"
+#include "EmployeeBackup.h"
+#include "EmployeeRestore.h"
 #include "FrmMain.h"
 #include "NavIcons.h"
 #include "PeerServer.h"
 #include "RecordStore.h"
+#include "SelectedEmployees.h"
+#include "TemplateFolder.h"
+#include "TerminalEmployees.h"
 #include "TerminalLink.h"
 #include "TerminalList.h"
 #include "TerminalOperations.h"
+#include "TerminalUserRecord.h"
+#include "TransferContext.h"
 #include "dialogs/PopUp.h"
 #include "pages/ClockPage.h"
 #include "pages/HomePage.h"
@@ -27,6 +34,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 
@@ -93,6 +102,12 @@ OperationPanel::OperationPanel(FrmMain& main, ClockPage& clock)
     });
     setRoutine(opReadAllRecords, [this](TerminalLink& link, std::uint64_t id) {
         return ReadAllRecords(link, id, m_download);
+    });
+    setRoutine(opBackupEmployees, [this](TerminalLink& link, std::uint64_t id) {
+        return transferEmployees(opBackupEmployees, link, id);
+    });
+    setRoutine(opRestoreEmployees, [this](TerminalLink& link, std::uint64_t id) {
+        return transferEmployees(opRestoreEmployees, link, id);
     });
     setRoutine(opInitializeTerminal, [memo](TerminalLink& link, std::uint64_t id) {
         return InitializeTerminal(link, id, memo);
@@ -253,6 +268,59 @@ void OperationPanel::Timer2Timer()
     RunTerminalOperation(opReadNewRecords);
     if (HomePage* home = m_main.homePage())
         home->CountPassedToday();
+}
+
+// ---- employees and templates ----
+
+bool OperationPanel::transferEmployees(int code, TerminalLink& link, std::uint64_t terminalId)
+{
+    SqlTerminalEmployees employees(m_main.dm().db());
+    TemplateFolder templates(m_main.appDir());
+    const TerminalCodePage codePage(TerminalCodePage::configuredName(m_main.appDir()));
+    TransferContext c;
+    c.employees = &employees;
+    c.templates = &templates;
+    c.codePage = &codePage;
+    c.memo = m_download.memo;
+    // The one progress line the operation keeps overwriting.
+    c.memo.lineCount = [this] { return m_clock ? m_clock->Memo1->document()->blockCount() : 0; };
+    c.memo.setLine = [this](int index, const QString& line) {
+        if (!m_clock)
+            return;
+        QTextCursor cursor(m_clock->Memo1->document()->findBlockByNumber(index));
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(line);
+    };
+    c.gauge = m_download.gauge;
+    c.pump = m_download.pump;
+    c.busyCursor = m_download.busyCursor;
+    c.notice = [this](const QString& text) { m_main.notice(text); };
+    return code == opBackupEmployees ? BackupEmployees(link, terminalId, c) : RestoreEmployees(link, terminalId, c);
+}
+
+void OperationPanel::ServeSelectedEmployees(SelectedEmployeesAction action, const QList<qint64>& ids)
+{
+    if (m_main.FBusy || m_main.FAutoBusy || !m_clock || ids.isEmpty())
+        return;
+    SqlTerminalEmployees employees(m_main.dm().db());
+    const TemplateFolder templates(m_main.appDir());
+    const TerminalCodePage codePage(TerminalCodePage::configuredName(m_main.appDir()));
+    SelectedEmployees::Hooks hooks;
+    hooks.notice = [this](const QString& text) { m_main.notice(text); };
+    hooks.question = [this](const QString& text) { return m_main.question(text); };
+    hooks.pump = [] { QCoreApplication::processEvents(); };
+    // Busy like an operation: the window refuses to close and no other terminal job starts.
+    hooks.busy = [this](bool busy) {
+        m_main.FBusy = busy;
+        m_main.setEnabled(!busy);
+        if (busy)
+            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    SelectedEmployees run(m_clock->link(), *m_list, employees, templates, codePage, &m_main.language(), hooks);
+    run.run(action == UploadSelected ? SelectedEmployees::Action::Upload : SelectedEmployees::Action::Delete, ids);
 }
 
 // ---- the clock-in popup ----

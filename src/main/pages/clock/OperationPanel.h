@@ -17,6 +17,7 @@ class PeerServer;
 class QPushButton;
 class QToolButton;
 class RecordStore;
+class TerminalLink;
 class TerminalList;
 struct NetConfig;
 
@@ -51,8 +52,13 @@ public:
     enum DialogKind { NetworkDialog = 1, InformationDialog = 2 };
     bool OpenSelectedTerminal(int kind, NetConfig* config = nullptr);
 
-    // Operations built elsewhere (backup, restore) plug in here.
+    // Operations built elsewhere plug in here.
     void setRoutine(int code, OperationRunner::Routine routine);
+
+    // The employee page's upload to (or deletion from) the ticked terminals of the employees
+    // with these IDs, in this order; nothing while another terminal job runs.
+    enum SelectedEmployeesAction { UploadSelected, DeleteSelected };
+    void ServeSelectedEmployees(SelectedEmployeesAction action, const QList<qint64>& ids);
 
     QPushButton* T_Backup = nullptr;
     QPushButton* T_Restore = nullptr;
@@ -84,6 +90,7 @@ private:
     void closeDialogLink();
     void runButton(int code);
     void showPunch(const ClockRecord& punch);
+    bool transferEmployees(int code, TerminalLink& link, std::uint64_t terminalId);
     void drainMarks();
     void syncRegistry();
     void resetGauge(int maximum);

@@ -3,6 +3,7 @@
 
 #include "BusyCursor.h"
 #include "Clock.h"
+#include "FileDialogs.h"
 #include "FrmMain.h"
 #include "widgets/MemTableModel.h"
 #include "ReportLayout.h"
@@ -11,34 +12,18 @@
 #include "ResultCsvFiles.h"
 #include "ResultWorkbook.h"
 #include "SafeFormat.h"
+#include "widgets/DialogFilters.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
-#include <QRegularExpression>
 
 namespace {
 
 const QString kResource = QStringLiteral("Resource");
-
-// A filter of the form "Description (*.x)|*.x|..." as the file dialog takes it; the workbook
-// is .xlsx, so a pattern for .xls becomes one for .xlsx.
-QString dialogFilter(QString filter)
-{
-    filter.replace(QRegularExpression(QStringLiteral("\\*\\.xls(?!x)"), QRegularExpression::CaseInsensitiveOption),
-                   QStringLiteral("*.xlsx"));
-    const QStringList parts = filter.split(u'|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << (parts.at(i).contains(u'(') ? parts.at(i) : parts.at(i) + QStringLiteral(" (") + parts.at(i + 1) + u')');
-    if (out.isEmpty())
-        out << filter;
-    return out.join(QStringLiteral(";;"));
-}
 
 } // namespace
 
@@ -66,7 +51,7 @@ void ReportPage::showPreview(ReportLayout layout)
     const auto choosePdf = [this, window]() -> QString {
         if (choosePdfFile)
             return choosePdfFile();
-        QString name = QFileDialog::getSaveFileName(window, QString(), m_main.appDir(), QStringLiteral("PDF (*.pdf)"));
+        QString name = FileDialogs::saveFile(window, QString(), m_main.appDir(), QStringLiteral("PDF (*.pdf)"));
         if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
             name += QStringLiteral(".pdf");
         return name;
@@ -83,14 +68,14 @@ void ReportPage::showPreview(ReportLayout layout)
 
 void ReportPage::M_OutClick()
 {
-    const QString filter = dialogFilter(
+    const QString filter = WorkbookSaveFilter(
         text(kResource, QStringLiteral("Opendialog1.Filter2"), QStringLiteral("Microsoft Excel File (*.xlsx)|*.xlsx")));
     QString chosen;
     if (chooseWorkbookFile)
         chosen = chooseWorkbookFile(filter);
     else
-        chosen = QFileDialog::getSaveFileName(m_panel->window(), QString(), m_main.appDir(), filter, nullptr,
-                                              QFileDialog::DontConfirmOverwrite);
+        chosen = FileDialogs::saveFile(m_panel->window(), QString(), m_main.appDir(), filter,
+                                       QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return;
     const QString fileName = ResultWorkbook::fileName(chosen);
@@ -130,7 +115,7 @@ void ReportPage::M_Out2Click()
     if (chooseCsvFolder)
         folder = chooseCsvFolder(caption, m_main.appDir());
     else
-        folder = QFileDialog::getExistingDirectory(m_panel->window(), caption, m_main.appDir());
+        folder = FileDialogs::existingFolder(m_panel->window(), caption, m_main.appDir());
     if (folder.isEmpty())
         return;
 
