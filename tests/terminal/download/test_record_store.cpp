@@ -144,16 +144,26 @@ INSTANTIATE_TEST_SUITE_P(Engines, RecordStoreTest, ::testing::Values(Engine::Sql
                              return std::string(info.param == Engine::Sqlite ? "Sqlite" : "Postgres");
                          });
 
-// A refusal in the middle of a batch keeps nothing of it (SQLite: a trigger plays the full disk).
-TEST(RecordStoreSqlite, RefusalInsideABatchRollsItBack)
+// An SQLite database that refuses every punch of employee 666 (a trigger plays the full disk).
+class RecordStoreSqlite : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
+        ASSERT_TRUE(database.open(QString(), dir.path()));
+        QSqlQuery q(database.connection());
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Checkinout WHEN NEW.Userid = 666 "
+                                          "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
+    }
     TempAppDir dir;
     Database database {QStringLiteral("record-store-trigger")};
-    ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
-    ASSERT_TRUE(database.open(QString(), dir.path()));
+};
+
+// A refusal in the middle of a batch keeps nothing of it.
+TEST_F(RecordStoreSqlite, RefusalInsideABatchRollsItBack)
+{
     QSqlQuery q(database.connection());
-    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Checkinout WHEN NEW.Userid = 666 "
-                                      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
     RecordStore store(database.connection());
     EXPECT_FALSE(store.saveBatch({punch(1, 8), punch(666, 8), punch(2, 8)}));
     EXPECT_TRUE(store.lastError().contains(QStringLiteral("full")));
@@ -164,15 +174,9 @@ TEST(RecordStoreSqlite, RefusalInsideABatchRollsItBack)
 }
 
 // Inside a group, a refused batch takes nothing of itself and nothing of the batches before it.
-TEST(RecordStoreSqlite, RefusalInsideAGroupKeepsTheBatchesBeforeIt)
+TEST_F(RecordStoreSqlite, RefusalInsideAGroupKeepsTheBatchesBeforeIt)
 {
-    TempAppDir dir;
-    Database database {QStringLiteral("record-store-group")};
-    ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
-    ASSERT_TRUE(database.open(QString(), dir.path()));
     QSqlQuery q(database.connection());
-    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Checkinout WHEN NEW.Userid = 666 "
-                                      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
     {
         RecordWriter writer(database.connection());
         writer.add(replyOf({{1, 8}, {2, 8}}), 2, false);
