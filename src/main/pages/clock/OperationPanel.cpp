@@ -93,6 +93,9 @@ OperationPanel::OperationPanel(FrmMain& main, ClockPage& clock)
     hooks.pump = pump;
     hooks.notice = [this](const QString& text) { m_main.notice(text); };
     hooks.question = [this](const QString& text) { return m_main.question(text); };
+    m_timedFailures = std::make_unique<TimedFailureLog>(clock.link().log(), &m_main.language());
+    hooks.failureLog = m_timedFailures.get();
+    hooks.failureCause = [this] { return TimedFailureLog::causeOf(m_download.failure); };
     m_hooks = hooks;
     setRoutine(opReadNewRecords, [this](TerminalLink& link, std::uint64_t id) {
         return ReadNewRecords(link, id, m_download);

@@ -105,5 +105,6 @@ private:
     OperationRunner::Hooks m_hooks;
     std::map<int, OperationRunner::Routine> m_routines;
     std::unique_ptr<RecordStore> m_store; // for the length of one run
+    std::unique_ptr<TimedFailureLog> m_timedFailures;
     DownloadContext m_download;
 };
