@@ -1,15 +1,18 @@
 // Downloads N new records from an emulated terminal over each TCP link on loopback: once without
 // storing (the exchanges alone) and once into a fresh SQLite database, and prints records per
-// second, the share of the time spent in the database and the resident memory.
-//   bench_download [records=100000] [--wal]
-// The program's database is a write-ahead log whose download flushes to disk once, at its last
-// batch. --wal runs every commit unflushed (synchronous=NORMAL), for comparison.
+// second, what the database adds to the time of the exchanges (goal: below 20 %), the client
+// link's exchange time against the server link's (goal: at most 1.5 x) and the resident memory.
+//   bench_download [records=100000] [--store-only]
+// The program's database is a write-ahead log whose download flushes to disk once, at its end.
+// --store-only stores the batches without any exchange and prints only that (for profiling the
+// database).
 #include "Clock.h"
 #include "CommLog.h"
 #include "Database.h"
 #include "PeerServer.h"
 #include "RecordDownload.h"
 #include "RecordStore.h"
+#include "RecordWriter.h"
 #include "SimLan.h"
 #include "SimRecords.h"
 #include "TerminalLink.h"
@@ -78,33 +81,34 @@ Run download(TerminalLink& link, TerminalEmulator& emulator, int count, RecordSt
     return run;
 }
 
-double threadCpuSeconds()
+double processCpuSeconds()
 {
     timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
-// The database's own part: the same batches decoded and stored without any exchange.
+// The database's own part: the same batches decoded and stored without any exchange, by the
+// download's writer (its thread, its commits, one flush to disk at the end).
 double storeOnly(RecordStore& store, int count, double* cpuSeconds)
 {
-    const double cpuStart = threadCpuSeconds();
+    const double cpuStart = processCpuSeconds();
     const std::uint32_t base = std::uint32_t(QDate(2000, 1, 2).daysTo(QDate(2024, 3, 6))) * 86400u;
     QElapsedTimer timer;
-    qint64 spent = 0;
-    for (int first = 0; first < count; first += RecordBatchSize) {
-        const int n = qMin(RecordBatchSize, count - first);
-        QByteArray reply(1, char(n));
-        for (int i = first; i < first + n; ++i)
-            reply += SimClockRecord(1 + i % 500, base + std::uint32_t(i) * 7u, 0);
-        timer.start();
-        DownloadContext context;
-        context.store = &store;
-        SaveDownloadedRecords(reply, n, context);
-        spent += timer.nsecsElapsed();
+    timer.start();
+    {
+        RecordWriter writer(store.database());
+        for (int first = 0; first < count; first += RecordBatchSize) {
+            const int n = qMin(RecordBatchSize, count - first);
+            QByteArray reply(1, char(n));
+            for (int i = first; i < first + n; ++i)
+                reply += SimClockRecord(1 + i % 500, base + std::uint32_t(i) * 7u, 0);
+            writer.add(reply, n, false);
+        }
+        writer.finish();
     }
-    *cpuSeconds = threadCpuSeconds() - cpuStart;
-    return spent / 1e9;
+    *cpuSeconds = processCpuSeconds() - cpuStart;
+    return timer.nsecsElapsed() / 1e9;
 }
 
 int stored(const Database& db)
@@ -119,10 +123,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int count = 100000;
-    bool wal = false;
+    bool storeOnlyRun = false;
     for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--wal")
-            wal = true;
+        if (QByteArray(argv[i]) == "--store-only")
+            storeOnlyRun = true;
         else if (QByteArray(argv[i]).toInt() > 0)
             count = QByteArray(argv[i]).toInt();
     }
@@ -131,6 +135,21 @@ int main(int argc, char** argv)
     QDir(appDir).mkpath(QStringLiteral("Log"));
     SystemClock& clock = SystemClock::instance();
     CommLog log(appDir, clock);
+
+    if (storeOnlyRun) {
+        Database::createBlankSqlite(appDir + QStringLiteral("Chronex.db"));
+        Database db(QStringLiteral("bench-store"));
+        if (!db.open(QString(), appDir)) {
+            std::fprintf(stderr, "cannot open the database\n");
+            return 1;
+        }
+        RecordStore store(db.connection());
+        double cpu = 0;
+        const double wall = storeOnly(store, count, &cpu);
+        std::printf("%d records stored without exchanges: %.0f rec/s, %.2f us wall and %.2f us CPU per record, %d rows\n",
+                    count, count / wall, 1e6 * wall / count, 1e6 * cpu / count, stored(db));
+        return stored(db) == count ? 0 : 1;
+    }
 
     TerminalEmulator emulator;
     emulator.updateState([](TerminalState& s) { s.terminalId = 7; });
@@ -163,13 +182,15 @@ int main(int argc, char** argv)
     link.CurrentTerminal.TerminalId = 7;
     link.CurrentTerminal.IpAddress = QStringLiteral("127.0.0.1");
 
-    std::printf("%d new records, batches of %d, SQLite %s\n", count, RecordBatchSize,
-                wal ? "write-ahead log, no flush at all" : "write-ahead log, one flush per download (the program's)");
-    std::printf("db share: of the stored run's time; db adds: over the bare run; db alone: storing the same\n"
-                "batches without exchanges, against the bare run; db ms/batch: wall/CPU\n");
+    std::printf("%d new records, batches of %d, SQLite write-ahead log, one flush per download (the program's)\n",
+                count, RecordBatchSize);
+    std::printf("db share: of the stored run's time; db adds: over the bare run (goal: below 20 %%); db alone:\n"
+                "the download's writer storing the same batches without exchanges, against the bare run;\n"
+                "db ms/batch: wall/CPU of that\n");
     std::printf("%-11s %12s %12s %10s %10s %10s %12s %8s %13s\n", "link", "bare rec/s", "stored rec/s", "db share",
                 "db adds", "db alone", "db ms/batch", "rows", "rss delta kB");
     int failures = 0;
+    double bareRate[2] = {0, 0};
     for (const int mode : {int(lmLanServer), int(lmLanClient)}) {
         link.CurrentTerminal.LinkMode = mode;
         const Run bare = download(link, emulator, count, nullptr);
@@ -183,14 +204,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
             return 1;
         }
-        if (wal)
-            QSqlQuery(db.connection()).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         RecordStore store(db.connection());
         const Run full = download(link, emulator, count, &store);
         const int rows = stored(db);
         double dbCpu = 0;
         const double dbOnly = storeOnly(store, count, &dbCpu);
         failures += (!bare.ok || !full.ok || rows != count) ? 1 : 0;
+        bareRate[mode == lmLanClient] = count / bare.seconds;
 
         const double dbShare = full.seconds > 0 ? (full.seconds - bare.seconds) / full.seconds : 0;
         const double dbAdds = bare.seconds > 0 ? (full.seconds - bare.seconds) / bare.seconds : 0;
@@ -201,6 +221,10 @@ int main(int argc, char** argv)
                     100 * dbShare, 100 * dbAdds, 100 * dbOnly / bare.seconds, 1000 * dbOnly / batches,
                     1000 * dbCpu / batches, rows, full.rssAfterKb - full.rssBeforeKb);
     }
+    // The goals: the client link's bare exchanges within 1.5 x of the server link's, and the
+    // database adding less than 20 % on either ("db adds" above).
+    std::printf("LAN client bare exchanges against LAN server bare exchanges: %.2f x the time (goal: at most 1.5)\n",
+                bareRate[1] > 0 ? bareRate[0] / bareRate[1] : 0.0);
     clientTerminal.disconnect();
     server.stop();
     serverTerminal.stop();

@@ -2,6 +2,12 @@
 
 #include "IniFile.h"
 
+bool IsLanguageName(const QString& name)
+{
+    // The name of a file beside the program: no way out of the program folder.
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QLatin1String(".."));
+}
+
 QString SettingsFilePath(const QString& appDir)
 {
     return appDir + QLatin1String(kSettingsFileName);
@@ -42,7 +48,7 @@ AppSettings LoadSettings(const QString& appDir)
     AppSettings s;
     const IniFile ini = IniFile::load(SettingsFilePath(appDir));
     s.language = ini.value(kSettingsSection, "Language", QString());
-    if (s.language.isEmpty())
+    if (!IsLanguageName(s.language))
         s.language = QStringLiteral("English");
     s.enableLog = intOr(ini.value(kSettingsSection, "EnableLog", "0"), 0) != 0;
     s.connectionString = ini.value(kSettingsSection, "DBConnection", QString());

@@ -30,6 +30,10 @@ inline constexpr const char* kSettingsSection = "SYSCONTROL";
 
 QString SettingsFilePath(const QString& appDir);
 
+// Whether a Language value names a language file beside the program (not empty, no path
+// separator, no ".."); any other value gives the default language.
+bool IsLanguageName(const QString& name);
+
 // Reads the settings file (all defaults when it is missing) and the language-dependent texts.
 AppSettings LoadSettings(const QString& appDir);
 // The language-dependent part alone, as after a language switch; keeps the settings file's

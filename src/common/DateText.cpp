@@ -23,40 +23,58 @@ QDateTime asWallClock(const QDateTime& value)
 
 namespace {
 
-void put(char16_t*& out, int value, int digits)
+template <typename Char>
+void put(Char*& out, int value, int digits)
 {
     for (int i = digits - 1; i >= 0; --i) {
-        out[i] = char16_t(u'0' + value % 10);
+        out[i] = Char('0' + value % 10);
         value /= 10;
     }
     out += digits;
+}
+
+// "yyyy-MM-dd HH:mm:ss" written by hand: downloads and imports format one of these per punch.
+template <typename Char>
+void putDateTime(Char* out, const QDate& d, const QTime& t)
+{
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    put(out, year, 4);
+    *out++ = Char('-');
+    put(out, month, 2);
+    *out++ = Char('-');
+    put(out, day, 2);
+    *out++ = Char(' ');
+    put(out, t.hour(), 2);
+    *out++ = Char(':');
+    put(out, t.minute(), 2);
+    *out++ = Char(':');
+    put(out, t.second(), 2);
 }
 
 } // namespace
 
 QString toDb(const QDateTime& value)
 {
-    // Written by hand: downloads and imports format one of these per punch.
     if (!value.isValid())
         return {};
     const QDate d = value.date();
-    const QTime t = value.time();
     if (d.year() < 0 || d.year() > 9999)
         return value.toString(QLatin1String(kDbDateTimeFormat));
     QString text(19, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    put(out, d.year(), 4);
-    *out++ = u'-';
-    put(out, d.month(), 2);
-    *out++ = u'-';
-    put(out, d.day(), 2);
-    *out++ = u' ';
-    put(out, t.hour(), 2);
-    *out++ = u':';
-    put(out, t.minute(), 2);
-    *out++ = u':';
-    put(out, t.second(), 2);
+    putDateTime(reinterpret_cast<char16_t*>(text.data()), d, value.time());
     return text;
+}
+
+int toDb(const QDateTime& value, char* out)
+{
+    if (!value.isValid())
+        return 0;
+    const QDate d = value.date();
+    if (d.year() < 0 || d.year() > 9999)
+        return 0;
+    putDateTime(out, d, value.time());
+    return 19;
 }
 
 QString toDb(const QDate& value)

@@ -25,6 +25,9 @@ QDateTime asWallClock(const QDateTime& value);
 // "yyyy-MM-dd HH:mm:ss" / "yyyy-MM-dd": the text bound to every SQL parameter.
 QString toDb(const QDateTime& value);
 QString toDb(const QDate& value);
+// The same date-time text as 19 Latin-1 characters written to out, for callers that bind
+// bytes; 0 (nothing written) for an invalid value or a year outside 0..9999.
+int toDb(const QDateTime& value, char* out);
 // Start and end of a day as stored texts: "yyyy-MM-dd 00:00:00" and "yyyy-MM-dd 23:59:59".
 QString dayStart(const QDate& day);
 QString dayEnd(const QDate& day);

@@ -32,31 +32,44 @@ QString CommLog::replyLine(const std::uint8_t* bytes, int count)
     return hexBytes(bytes, count) + QStringLiteral("\r\n");
 }
 
+QString CommLog::noteLine(const QString& time, const QString& text)
+{
+    return time + QLatin1Char(' ') + text + QStringLiteral("\r\n");
+}
+
 QString CommLog::filePath() const
 {
-    return m_appDir + QStringLiteral("Log/") + m_clock.now().toString(QStringLiteral("yyyyMMdd"))
-        + QStringLiteral(".txt");
+    return pathAt(m_clock.now());
+}
+
+QString CommLog::pathAt(const QDateTime& time) const
+{
+    return m_appDir + QStringLiteral("Log/") + time.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt");
 }
 
 bool CommLog::writeRequest(const std::uint8_t* bytes, int count)
 {
     const QDateTime now = m_clock.now();
-    const QString path = m_appDir + QStringLiteral("Log/") + now.toString(QStringLiteral("yyyyMMdd"))
-        + QStringLiteral(".txt");
-    return append(requestLine(now.toString(QStringLiteral("HH:mm:ss")), bytes, count), path);
+    return append(requestLine(now.toString(QStringLiteral("HH:mm:ss")), bytes, count).toLatin1(), pathAt(now));
 }
 
 bool CommLog::writeReply(const std::uint8_t* bytes, int count)
 {
-    return append(replyLine(bytes, count), filePath());
+    return append(replyLine(bytes, count).toLatin1(), filePath());
 }
 
-bool CommLog::append(const QString& line, const QString& path)
+bool CommLog::writeNote(const QString& text)
+{
+    const QDateTime now = m_clock.now();
+    // Terminal names may be in any script; the hex lines are ASCII either way.
+    return append(noteLine(now.toString(QStringLiteral("HH:mm:ss")), text).toUtf8(), pathAt(now));
+}
+
+bool CommLog::append(const QByteArray& bytes, const QString& path)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false; // the folder is made at start-up, not here
-    const QByteArray bytes = line.toLatin1();
     return file.write(bytes) == bytes.size();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <atomic>
@@ -23,14 +24,19 @@ public:
     // False when the file cannot be opened or written; the frame is then not sent/delivered.
     bool writeRequest(const std::uint8_t* bytes, int count);
     bool writeReply(const std::uint8_t* bytes, int count);
+    // A line of text with the time, written whether or not frames are logged (findings that a
+    // site must be able to read afterwards).
+    bool writeNote(const QString& text);
 
     // The line texts alone.
     static QString requestLine(const QString& time, const std::uint8_t* bytes, int count);
     static QString replyLine(const std::uint8_t* bytes, int count);
+    static QString noteLine(const QString& time, const QString& text);
     QString filePath() const;
 
 private:
-    bool append(const QString& line, const QString& path);
+    QString pathAt(const QDateTime& time) const;
+    bool append(const QByteArray& line, const QString& path);
 
     QString m_appDir;
     const Clock& m_clock;

@@ -86,7 +86,7 @@ void PeerServer::serveConnection(Connection* connection)
     const std::shared_ptr<TTerminalPeer> peer = connection->peer;
     serverConnect(peer);
 
-    PeerFrameAssembler assembler;
+    ReplyScanner scanner;
     std::uint8_t bytes[1024];
     while (!m_stopping) {
         const ssize_t n = ::recv(peer->fd(), bytes, sizeof bytes, 0);
@@ -95,7 +95,9 @@ void PeerServer::serveConnection(Connection* connection)
         if (n <= 0)
             break; // closed or failed: the connection ends
         peer->LastTime = m_clock.now();
-        assembler.feed(bytes, int(n), [&](const std::uint8_t* frame, int size) {
+        if (peer->DiscardPartial.exchange(false))
+            scanner.reset();
+        scanner.feed(bytes, int(n), [&](const std::uint8_t* frame, int size) {
             std::lock_guard<std::mutex> frameLock(m_frameLock);
             processPeerFrame(peer, frame, size);
         });
@@ -165,17 +167,17 @@ void PeerServer::bindDeviceId(const std::shared_ptr<TTerminalPeer>& peer, std::u
 
 void PeerServer::handOver(TTerminalPeer& peer, const std::uint8_t* frame, int size)
 {
-    {
-        std::lock_guard<std::mutex> lock(peer.replyMutex);
-        if (!peer.Waiting)
-            return;
-        std::copy(frame, frame + size, peer.Frame.begin());
-        peer.Received = size;
-        peer.Ready = true;
-    }
+    std::unique_lock<std::mutex> lock(peer.replyMutex);
+    if (!peer.Waiting)
+        return;
+    std::copy(frame, frame + size, peer.Frame.begin());
+    peer.Received = size;
+    peer.Ready = true;
+    peer.replyChanged.notify_all();
     // Other frames wait meanwhile; the exchange takes the reply or gives up within its time-out.
+    // The slices only bound how long a stop of the server goes unseen.
     while (peer.Ready && peer.Waiting && !m_stopping)
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_settings.handOverPollMs));
+        peer.replyChanged.wait_for(lock, std::chrono::milliseconds(m_settings.stopCheckMs));
 }
 
 void PeerServer::serverDisconnect(const std::shared_ptr<TTerminalPeer>& peer)
@@ -190,6 +192,11 @@ void PeerServer::serverDisconnect(const std::shared_ptr<TTerminalPeer>& peer)
             m_replyPeer.reset();
         terminalId = peer->TerminalId;
         number = peer->Number;
+    }
+    {
+        // An exchange waiting on this connection learns at once that it is gone.
+        std::lock_guard<std::mutex> lock(peer->replyMutex);
+        peer->replyChanged.notify_all();
     }
     // A connection that a newer one of its terminal replaced leaves the terminal online.
     if (listed && !terminalId.isEmpty())

@@ -30,7 +30,7 @@ struct PeerMark {
 
 // The PC's TCP server for terminals in client mode: one accept thread and one thread per
 // connection. Each connection is asked for its device ID, bound to its terminal, and its frames
-// are assembled and handed to the exchange the GUI thread runs on it.
+// are checked as on every link and handed to the exchange the GUI thread runs on it.
 //
 // Locks: FrameLock (one frame at a time over all connections) before the PeerList lock; the
 // GUI thread never takes FrameLock. Marks go to a queue the GUI thread drains.
@@ -42,7 +42,7 @@ public:
         QString listenAddress;      // empty: every address
         int listenQueue = 20;
         int queryDelayMs = 10;      // pause before the device-ID query
-        int handOverPollMs = 5;
+        int stopCheckMs = 50;       // longest unseen stop while a hand-over waits
     };
     // A terminal of the registry as the server may bind it.
     struct RegistryEntry {

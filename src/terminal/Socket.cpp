@@ -131,6 +131,19 @@ ReadStatus ReadByte(int fd, std::uint8_t& byte, int timeoutMs, const Pump& pump)
     }
 }
 
+void DiscardPending(int fd)
+{
+    // Bounded, so a peer that never stops sending cannot hold the caller here.
+    std::uint8_t bytes[1024];
+    for (int round = 0; fd >= 0 && round < 64; ++round) {
+        const ssize_t n = ::recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return; // nothing more, closed, or an error the next read reports
+    }
+}
+
 void Close(int& fd)
 {
     if (fd >= 0)

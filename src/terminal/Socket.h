@@ -19,6 +19,8 @@ bool SendAll(int fd, const std::uint8_t* bytes, int count);
 enum class ReadStatus { Ok, Timeout, Closed, Error };
 // Reads one byte, waiting at most timeoutMs.
 ReadStatus ReadByte(int fd, std::uint8_t& byte, int timeoutMs, const Pump& pump = {});
+// Drops every byte that has already arrived, without waiting.
+void DiscardPending(int fd);
 
 // A listening IPv4 socket on the address text (empty: every address) and port (0: a free one);
 // -1 on failure. *boundPort receives the port it listens on.

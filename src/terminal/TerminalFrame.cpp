@@ -88,12 +88,28 @@ bool FrameChecksumOk(const std::uint8_t* frame, int size)
     return frame[size - 2] == (crc & 0xFF) && frame[size - 1] == (crc >> 8);
 }
 
+int CheckedFrameSize(const std::uint8_t* bytes, int available)
+{
+    if (available < 1)
+        return 0;
+    if (bytes[0] != StartByte)
+        return -1;
+    if (available < ReplyHeaderSize)
+        return 0;
+    const int size = ReplyFrameSize(bytes);
+    if (size > FrameBufferSize)
+        return -1;
+    if (size > available)
+        return 0;
+    return FrameChecksumOk(bytes, size) ? size : -1;
+}
+
 bool ParseReply(const std::uint8_t* frame, int received, Reply& reply)
 {
-    if (received < ReplyHeaderSize + 2 || received > FrameBufferSize)
+    if (received > FrameBufferSize)
         return false;
-    const int size = ReplyFrameSize(frame);
-    if (size > received)
+    const int size = CheckedFrameSize(frame, received);
+    if (size <= 0)
         return false;
     reply.terminalId = (std::uint32_t(frame[1]) << 24) | (std::uint32_t(frame[2]) << 16)
         | (std::uint32_t(frame[3]) << 8) | frame[4];

@@ -63,6 +63,12 @@ int RequestFrameSize(const std::uint8_t* header);
 // True when the last two bytes of the size-byte frame hold the CRC of the bytes before them.
 bool FrameChecksumOk(const std::uint8_t* frame, int size);
 
+// The checks every reply passes before anyone reads it, over the `available` bytes that
+// arrived from its start: the start byte, a size that fits a frame buffer and has arrived, and
+// the checksum. The frame's size when all hold; 0 when the frame may still be arriving (fewer
+// than its header or its size); -1 when it is not a frame.
+int CheckedFrameSize(const std::uint8_t* bytes, int available);
+
 // A reply as the command routines read it. Checked against the bytes that really arrived.
 struct Reply {
     std::uint32_t terminalId = 0;
@@ -71,8 +77,7 @@ struct Reply {
     QByteArray data;
 };
 
-// Splits a received reply of `received` bytes; false when it is shorter than its header says or
-// runs past the frame buffer.
+// Splits a received reply of `received` bytes; false unless its start passes CheckedFrameSize.
 bool ParseReply(const std::uint8_t* frame, int received, Reply& reply);
 
 } // namespace TerminalFrame

@@ -104,11 +104,15 @@ bool TerminalLink::TransactUsb(const std::uint8_t* request, int requestLength, F
     reply.fill(0);
     if (!XDisk::ScsiReadBlock(*m_usb, FrameBufferSize, reply.data(), m_settings.usbTimeoutMs))
         return false;
-    const int size = ReplyFrameSize(reply.data());
-    if (size > FrameBufferSize || !FrameChecksumOk(reply.data(), size) || reply[5] == rspUnsolicited)
+    // The block holds the reply from its first byte on; the checks are those of every link.
+    ReplyScanner scanner;
+    scanner.push(reply.data(), FrameBufferSize);
+    const int size = scanner.next();
+    if (size == 0 || scanner.frame()[5] == rspUnsolicited)
         return false;
-    if (m_log.enabled() && !m_log.writeReply(reply.data(), size))
+    if (m_log.enabled() && !m_log.writeReply(scanner.frame(), size))
         return false;
+    std::memmove(reply.data(), scanner.frame(), static_cast<std::size_t>(size));
     length = size;
     return true;
 }
@@ -117,6 +121,8 @@ bool TerminalLink::TransactLanServer(const std::uint8_t* request, int requestLen
 {
     if (m_client < 0 || !logRequest(request, requestLength))
         return false;
+    // Whatever came while no exchange waited (a late reply, noise) belongs to no request.
+    TerminalSocket::DiscardPending(m_client);
     if (!TerminalSocket::SendAll(m_client, request, requestLength))
         return false;
 
@@ -126,13 +132,8 @@ bool TerminalLink::TransactLanServer(const std::uint8_t* request, int requestLen
         std::uint8_t byte = 0;
         if (TerminalSocket::ReadByte(m_client, byte, m_settings.readTimeoutMs, m_pump) != TerminalSocket::ReadStatus::Ok)
             return false;
-        switch (reader.feed(byte)) {
-        case LanReplyReader::Step::NeedMore: continue;
-        case LanReplyReader::Step::TooLong:
-        case LanReplyReader::Step::BadChecksum: return false;
-        case LanReplyReader::Step::Reply: break;
-        }
-        break;
+        if (reader.feed(byte) == LanReplyReader::Step::Reply)
+            break;
     }
     if (m_log.enabled() && !m_log.writeReply(reader.frame(), reader.size()))
         return false;
@@ -149,38 +150,47 @@ bool TerminalLink::TransactLanClient(const std::uint8_t* request, int requestLen
         return false;
     if (!logRequest(request, requestLength))
         return false;
-    {
-        std::lock_guard<std::mutex> lock(peer->replyMutex);
-        peer->Ready = false;
-        peer->Waiting = true;
-    }
-    auto closeWait = [&] {
-        std::lock_guard<std::mutex> lock(peer->replyMutex);
+    std::unique_lock<std::mutex> lock(peer->replyMutex);
+    peer->Ready = false;
+    peer->Waiting = true;
+    peer->DiscardPartial = true; // a frame left half-read belongs to no exchange of ours
+    lock.unlock();
+    const auto closeWait = [&] {
+        lock.lock();
         peer->Ready = false;
         peer->Waiting = false;
-    };
-    if (!peer->send(request, requestLength)) {
-        closeWait();
+        peer->DiscardPartial = true;
+        peer->replyChanged.notify_all();
         return false;
-    }
-    const auto start = std::chrono::steady_clock::now();
+    };
+    if (!peer->send(request, requestLength))
+        return closeWait();
+
+    // The server thread wakes this wait the moment the reply is handed over; between slices the
+    // window gets its messages.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_settings.replyWaitMs);
+    const auto slice = std::chrono::milliseconds(std::max(1, m_settings.pumpSliceMs));
+    lock.lock();
     while (!peer->Ready) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            lock.unlock();
+            return closeWait();
+        }
+        peer->replyChanged.wait_for(lock, std::min<std::chrono::steady_clock::duration>(slice, deadline - now));
+        if (peer->Ready)
+            break;
+        lock.unlock();
         pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_settings.replyPollMs));
-        if (!m_server->isReplyPeer(peer.get())) { // the connection closed meanwhile
-            closeWait();
-            return false;
-        }
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(m_settings.replyWaitMs)) {
-            closeWait();
-            return false;
-        }
+        if (!m_server->isReplyPeer(peer.get())) // the connection closed meanwhile
+            return closeWait();
+        lock.lock();
     }
-    std::lock_guard<std::mutex> lock(peer->replyMutex);
     const int received = std::min(peer->Received, FrameBufferSize);
     std::memcpy(reply.data(), peer->Frame.data(), static_cast<std::size_t>(received));
     length = received;
     peer->Ready = false;
     peer->Waiting = false;
+    peer->replyChanged.notify_all();
     return true;
 }

@@ -20,7 +20,7 @@ struct TerminalLinkSettings {
     int connectTimeoutMs = 3000;   // LAN server mode: the PC connects
     int readTimeoutMs = 8000;      // LAN server mode: per byte of the reply
     int replyWaitMs = 8000;        // LAN client mode: wait for the server thread's hand-over
-    int replyPollMs = 5;
+    int pumpSliceMs = 5;           // LAN client mode: the window runs its messages this often while it waits
     int usbTimeoutMs = 2000 * 1000;
 };
 

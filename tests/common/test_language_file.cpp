@@ -117,4 +117,23 @@ TEST_F(LanguageFileTest, SettingsFileFirstThenLanguageTexts)
     EXPECT_EQ(IniFile::readValue(dir.file("Chronex.ini"), "SYSCONTROL", "Language"), "Deutsch");
 }
 
+TEST_F(LanguageFileTest, ALanguageValueThatIsAPathGivesTheDefaultLanguage)
+{
+    writeLanguage("English", "[System]\r\nAll=Every\r\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"Deutsch", "Deutsch"},          {"Deutsch.v2", "Deutsch.v2"},  {"", "English"},
+        {"../English", "English"},       {"..", "English"},             {"sub/Deutsch", "English"},
+        {"/etc/passwd", "English"},      {"..\\Deutsch", "English"},   {"a\\b", "English"},
+        {"x..y", "English"},
+    };
+    for (const auto& [value, language] : cases) {
+        SCOPED_TRACE(value);
+        dir.write("Chronex.ini", QByteArray("[SYSCONTROL]\r\nLanguage=") + value + "\r\n");
+        const AppSettings s = LoadSettings(dir.path());
+        EXPECT_EQ(s.language, QString::fromUtf8(language));
+        if (QLatin1String(language) == QLatin1String("English"))
+            EXPECT_EQ(s.allText, "Every"); // the texts come from the default language file
+    }
+}
+
 } // namespace

@@ -54,6 +54,10 @@ TEST(DateText, OneTextFormForTheDatabase)
 {
     const QDateTime t = DateText::wallClock(QDate(2024, 3, 5), QTime(8, 7, 6));
     EXPECT_EQ(DateText::toDb(t), "2024-03-05 08:07:06");
+    char bytes[19];
+    ASSERT_EQ(DateText::toDb(t, bytes), 19);
+    EXPECT_EQ(QByteArray(bytes, 19), "2024-03-05 08:07:06");
+    EXPECT_EQ(DateText::toDb(QDateTime(), bytes), 0);
     EXPECT_EQ(DateText::toDb(QDate(2024, 3, 5)), "2024-03-05");
     EXPECT_EQ(DateText::dayStart(QDate(2024, 12, 31)), "2024-12-31 00:00:00");
     EXPECT_EQ(DateText::dayEnd(QDate(2024, 12, 31)), "2024-12-31 23:59:59");

@@ -300,6 +300,20 @@ TEST_F(OpsTest, TimedDownloadOnTheHomePageStoresAndShowsSmallBatches)
     EXPECT_EQ(stored(), 3);
 }
 
+TEST_F(OpsTest, TimedDownloadNotesATerminalThatKeepsFailingInTheLog)
+{
+    // 2[Store] is never there, 3[Yard] has not connected; frames are not being logged. The
+    // third failed turn in a row gets one line, the fourth none.
+    for (int turn = 1; turn <= 4; ++turn)
+        ops->timedDownload().Timer2Timer();
+    EXPECT_EQ(QString::fromUtf8(appDir.read(QStringLiteral("Log/20240305.txt"))),
+              QStringLiteral("09:30:00 2[Store]: the timed download failed 3 times in a row: "
+                             "Can not connect to the terminal!\r\n"
+                             "09:30:00 3[Yard]: the timed download failed 3 times in a row: "
+                             "Can not connect to the terminal!\r\n"));
+    EXPECT_TRUE(memo().isEmpty());
+}
+
 TEST_F(OpsTest, DialogButtonsOpenTheOneTickedTerminal)
 {
     QStringList opened;

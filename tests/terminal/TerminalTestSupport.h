@@ -38,6 +38,13 @@ inline const char* FaultName(SimFault f)
     case SimFault::Disconnect: return "Disconnect";
     case SimFault::WriteFail: return "WriteFail";
     case SimFault::ReadFail: return "ReadFail";
+    case SimFault::StrayStart: return "StrayStart";
+    case SimFault::ShortLength: return "ShortLength";
+    case SimFault::LongLength: return "LongLength";
+    case SimFault::FewerRecords: return "FewerRecords";
+    case SimFault::ZeroCount: return "ZeroCount";
+    case SimFault::EmptyData: return "EmptyData";
+    case SimFault::GarbledData: return "GarbledData";
     }
     return "?";
 }

@@ -75,85 +75,112 @@ TEST(TerminalFrame, ReplyLayoutAndParse)
     EXPECT_EQ(parsed.code, 0xC8);
     EXPECT_EQ(parsed.ack, 0);
     EXPECT_EQ(parsed.data, QByteArray("TS-100"));
-    // Fewer bytes than the header announces, or a frame longer than a buffer, is refused.
+    // Fewer bytes than the header announces, a frame longer than a buffer, a wrong start byte
+    // or checksum is refused.
     EXPECT_FALSE(ParseReply(bytes(reply), 16, parsed));
     EXPECT_FALSE(ParseReply(bytes(reply), 10, parsed));
     EXPECT_FALSE(ParseReply(bytes(reply), FrameBufferSize + 1, parsed));
+    for (int at : {0, 16}) {
+        QByteArray broken = reply;
+        broken[at] = char(broken.at(at) ^ 0x10);
+        EXPECT_FALSE(ParseReply(bytes(broken), int(broken.size()), parsed)) << at;
+    }
 }
 
-// LanReplyReader: every case is a byte stream and what it must end in.
-struct ReaderCase {
+// The reply checks of every link, on a stream fed whole, one byte at a time and in chunks of
+// seven: every case is a byte stream and the frames that must come out of it.
+struct ScanCase {
     const char* name;
     QByteArray stream;
-    LanReplyReader::Step expected;
-    QByteArray frame; // the reply taken, for Step::Reply
+    QList<QByteArray> frames;
+    int held; // bytes still held afterwards (a frame that may still be arriving)
 };
 
-TEST(LanReplyReader, Streams)
+TEST(ReplyScanner, TakesCheckedFramesOnlyAndRescansFromTheNextStartByte)
 {
     const QByteArray good = BuildReply(5, 0xB0, 0, QByteArray(16, 'v'));
-    const QByteArray unsolicited = BuildReply(5, rspUnsolicited, 0, "\x01");
+    const QByteArray records = BuildReply(5, 0xC0, 0, QByteArray(1, char(25)) + QByteArray(25 * 14, '\x11'));
+    const QByteArray refused = BuildReply(5, 0xC0, 1); // an acknowledgement that is not 0
     QByteArray badCrc = good;
     badCrc[badCrc.size() - 1] = char(badCrc.at(badCrc.size() - 1) ^ 1);
     QByteArray overLong = good.left(9);
     overLong[7] = char(0x02);
     overLong[8] = char(0x4E); // 590 data bytes: 601 in all
-    QByteArray exactlyFull = BuildReply(5, 0xF2, 0, QByteArray(MaxReplyData, 'u'));
+    QByteArray shortLength = good;
+    shortLength[8] = char(4); // the length says less than the frame that follows
+    QByteArray longLength = good;
+    longLength[8] = char(100); // the length says more than the frame that follows
+    const QByteArray exactlyFull = BuildReply(5, 0xF2, 0, QByteArray(MaxReplyData, 'u'));
+    const QByteArray stray(1, char(StartByte));
 
-    const ReaderCase cases[] = {
-        {"plain", good, LanReplyReader::Step::Reply, good},
-        {"noise first", hex("00 11 5A FF") + good, LanReplyReader::Step::Reply, good},
-        {"unsolicited skipped", unsolicited + good, LanReplyReader::Step::Reply, good},
-        {"bad checksum", badCrc + good, LanReplyReader::Step::BadChecksum, {}},
-        {"over-long header", overLong + good, LanReplyReader::Step::TooLong, {}},
-        {"fills the buffer", exactlyFull, LanReplyReader::Step::Reply, exactlyFull},
-        {"truncated", good.left(good.size() - 1), LanReplyReader::Step::NeedMore, {}},
+    const ScanCase cases[] = {
+        {"plain", good, {good}, 0},
+        {"noise first", hex("00 11 5A FF") + good, {good}, 0},
+        {"stray start byte", stray + good, {good}, 0},
+        {"stray start byte before a record batch", stray + records, {records}, 0},
+        {"stray start byte before a refusal", stray + refused, {refused}, 0},
+        {"stray start byte before each of two", stray + good + stray + records, {good, records}, 0},
+        {"bad checksum", badCrc + good, {good}, 0},
+        {"over-long header", overLong + good, {good}, 0},
+        {"length shorter than the frame", shortLength + good, {good}, 0},
+        {"length longer than the frame", longLength + good, {good}, 0},
+        {"fills the buffer", exactlyFull, {exactlyFull}, 0},
+        {"truncated", good.left(good.size() - 1), {}, int(good.size()) - 1},
+        {"header only", good.left(9), {}, 9},
+        {"noise alone", hex("01 02 03 5A"), {}, 0},
     };
-    for (const ReaderCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        LanReplyReader reader;
-        int completed = 0;
-        reader.onFrameComplete = [&] { ++completed; };
-        LanReplyReader::Step step = LanReplyReader::Step::NeedMore;
-        for (char ch : c.stream) {
-            step = reader.feed(std::uint8_t(ch));
-            if (step != LanReplyReader::Step::NeedMore)
-                break;
-        }
-        EXPECT_EQ(step, c.expected);
-        if (step == LanReplyReader::Step::Reply) {
-            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(reader.frame()), reader.size()), c.frame);
-            EXPECT_GE(completed, 1);
+    for (const ScanCase& c : cases) {
+        for (int chunk : {int(c.stream.size()), 1, 7}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", chunks of " << chunk);
+            ReplyScanner scanner;
+            QList<QByteArray> frames;
+            for (int i = 0; i < c.stream.size(); i += chunk) {
+                const int n = std::min<int>(chunk, int(c.stream.size()) - i);
+                scanner.feed(bytes(c.stream) + i, n, [&](const std::uint8_t* f, int size) {
+                    frames.append(QByteArray(reinterpret_cast<const char*>(f), size));
+                });
+            }
+            EXPECT_EQ(frames, c.frames);
+            EXPECT_EQ(scanner.held(), c.held);
         }
     }
 }
 
-TEST(PeerFrameAssembler, SplitsStreamIntoFrames)
+TEST(ReplyScanner, ResetForgetsAPartialFrame)
 {
-    const QByteArray a = BuildReply(1, 0xB8, 0);
-    const QByteArray b = BuildReply(1, 0xC8, 0, "TS-100");
-    QByteArray badCrc = BuildReply(1, 0xBC, 0, QByteArray(18, '\0'));
-    badCrc[badCrc.size() - 1] = 0; // not checked on this link
-    QByteArray overLong = hex("A5000000014000FFFF"); // cannot be held: dropped
-    const QByteArray stream = hex("0102") + a + overLong + hex("EE") + b + badCrc + b.left(5);
+    const QByteArray good = BuildReply(5, 0xC8, 0, "TS-100");
+    QByteArray longLength = good;
+    longLength[8] = char(200);
+    ReplyScanner scanner;
+    QList<QByteArray> frames;
+    const auto collect = [&](const std::uint8_t* f, int size) {
+        frames.append(QByteArray(reinterpret_cast<const char*>(f), size));
+    };
+    scanner.feed(bytes(longLength), 12, collect); // cut off: 12 of 211 bytes
+    EXPECT_EQ(scanner.held(), 12);
+    scanner.reset();
+    scanner.feed(bytes(good), int(good.size()), collect);
+    EXPECT_EQ(frames, QList<QByteArray> {good});
+}
 
-    // Fed whole, and fed one byte at a time, the same frames come out.
-    for (int chunk : {int(stream.size()), 1, 7}) {
-        SCOPED_TRACE(chunk);
-        PeerFrameAssembler assembler;
-        QList<QByteArray> frames;
-        for (int i = 0; i < stream.size(); i += chunk) {
-            const int n = std::min<int>(chunk, int(stream.size()) - i);
-            assembler.feed(bytes(stream) + i, n, [&](const std::uint8_t* f, int size) {
-                frames.append(QByteArray(reinterpret_cast<const char*>(f), size));
-            });
-        }
-        ASSERT_EQ(frames.size(), 3);
-        EXPECT_EQ(frames[0], a);
-        EXPECT_EQ(frames[1], b);
-        EXPECT_EQ(frames[2], badCrc);
-        EXPECT_EQ(assembler.received(), 5);
-    }
+// The PC's TCP client reads byte by byte: unsolicited frames are skipped, the reply is taken.
+TEST(LanReplyReader, SkipsUnsolicitedFramesAndTakesTheReply)
+{
+    const QByteArray good = BuildReply(5, 0xB0, 0, QByteArray(16, 'v'));
+    const QByteArray unsolicited = BuildReply(5, rspUnsolicited, 0, "\x01");
+    const QByteArray stream = hex("00 A5") + unsolicited + hex("A5") + good;
+    LanReplyReader reader;
+    int completed = 0;
+    reader.onFrameComplete = [&] { ++completed; };
+    LanReplyReader::Step step = LanReplyReader::Step::NeedMore;
+    int used = 0;
+    while (used < stream.size() && step == LanReplyReader::Step::NeedMore)
+        step = reader.feed(std::uint8_t(stream.at(used++)));
+    ASSERT_EQ(step, LanReplyReader::Step::Reply);
+    EXPECT_EQ(used, stream.size());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(reader.frame()), reader.size()), good);
+    EXPECT_EQ(completed, 2);
+    EXPECT_EQ(reader.dropped(), 2); // the two stray start bytes
 }
 
 class CommLogTest : public ::testing::Test

@@ -3,6 +3,8 @@
 
 #include <QElapsedTimer>
 
+#include <thread>
+
 using namespace TerminalFrame;
 
 class LanServerLinkTest : public LinkFixture
@@ -53,9 +55,10 @@ TEST_F(LanServerLinkTest, FaultsOnAFreshConnectionEach)
 {
     const LanFaultCase cases[] = {
         {SimFault::None, true},          {SimFault::Garbage, true},      {SimFault::Unsolicited, true},
-        {SimFault::VoidFrame, false},    {SimFault::BadChecksum, false}, {SimFault::WrongCode, false},
-        {SimFault::NonZeroAck, false},   {SimFault::OverLong, false},    {SimFault::Truncated, false},
-        {SimFault::Stall, false},        {SimFault::Disconnect, false},
+        {SimFault::StrayStart, true},    {SimFault::VoidFrame, false},   {SimFault::BadChecksum, false},
+        {SimFault::GarbledData, false},  {SimFault::WrongCode, false},   {SimFault::NonZeroAck, false},
+        {SimFault::OverLong, false},     {SimFault::ShortLength, false}, {SimFault::LongLength, false},
+        {SimFault::Truncated, false},    {SimFault::Stall, false},       {SimFault::Disconnect, false},
     };
     for (const LanFaultCase& c : cases) {
         SCOPED_TRACE(FaultName(c.fault));
@@ -67,6 +70,19 @@ TEST_F(LanServerLinkTest, FaultsOnAFreshConnectionEach)
         EXPECT_LT(timer.elapsed(), 2000); // at most about one read time-out
         link.CloseTerminal();
     }
+}
+
+TEST_F(LanServerLinkTest, BytesThatCameWhileNoExchangeWaitedAreNotItsReply)
+{
+    ASSERT_TRUE(link.OpenTerminal());
+    ASSERT_TRUE(readModel(link));
+    // A late reply of the same command, and the start of a frame that never ends.
+    terminal.sendToAll(BuildReply(12, 0xC8, 0, "STALE") + QByteArray::fromHex("A5000000"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    QByteArray model;
+    ASSERT_TRUE(readModel(link, &model));
+    EXPECT_EQ(model, QByteArray("TS-100"));
+    link.CloseTerminal();
 }
 
 TEST_F(LanServerLinkTest, DroppedConnectionFailsLaterExchanges)

@@ -266,12 +266,15 @@ struct ClientFaultCase {
 
 TEST_F(PeerServerTest, FaultsOnTheClientLink)
 {
-    // No checksum and no length check on this link: a bad checksum passes.
+    // Replies are checked as on every link: a bad checksum is dropped and the exchange times out.
+    // Whatever a fault leaves half-read is dropped too: the next exchange on the same connection
+    // gets its reply.
     const ClientFaultCase cases[] = {
-        {SimFault::Garbage, true},     {SimFault::Unsolicited, true}, {SimFault::VoidFrame, true},
-        {SimFault::BadChecksum, true}, {SimFault::WrongCode, false},  {SimFault::NonZeroAck, false},
-        {SimFault::OverLong, false},   {SimFault::Truncated, false},  {SimFault::Stall, false},
-        {SimFault::Disconnect, false},
+        {SimFault::Garbage, true},      {SimFault::Unsolicited, true}, {SimFault::VoidFrame, true},
+        {SimFault::StrayStart, true},   {SimFault::BadChecksum, false}, {SimFault::GarbledData, false},
+        {SimFault::WrongCode, false},   {SimFault::NonZeroAck, false}, {SimFault::OverLong, false},
+        {SimFault::ShortLength, false}, {SimFault::LongLength, false}, {SimFault::Truncated, false},
+        {SimFault::Stall, false},       {SimFault::Disconnect, false},
     };
     TerminalEmulator emulator(stateWith(12));
     for (const ClientFaultCase& c : cases) {
@@ -284,6 +287,11 @@ TEST_F(PeerServerTest, FaultsOnTheClientLink)
         timer.start();
         EXPECT_EQ(readModel(link), c.succeeds);
         EXPECT_LT(timer.elapsed(), 2000);
+        if (c.fault != SimFault::Disconnect) {
+            QByteArray model;
+            EXPECT_TRUE(readModel(link, &model));
+            EXPECT_EQ(model, QByteArray("TS-100"));
+        }
         link.CloseTerminal();
     }
 }

@@ -74,16 +74,23 @@ TEST_F(UsbLinkTest, VendorCommandLayout)
     EXPECT_EQ(device.cdbs[2], QByteArray::fromHex("85000000025800020000"));
 }
 
-TEST_F(UsbLinkTest, EveryFaultFailsOneExchangeAndTheLinkStaysUsable)
+TEST_F(UsbLinkTest, FaultsFailOneExchangeAndTheLinkStaysUsable)
 {
     drives.addTerminal(QStringLiteral("sr0"), first);
     ASSERT_TRUE(link.OpenTerminal());
-    for (SimFault fault : {SimFault::Garbage, SimFault::Unsolicited, SimFault::BadChecksum, SimFault::WrongCode,
-                           SimFault::NonZeroAck, SimFault::OverLong, SimFault::Truncated, SimFault::Stall,
-                           SimFault::Disconnect, SimFault::WriteFail, SimFault::ReadFail}) {
+    // Noise in front of the reply is skipped as on every link; an unasked frame in its place
+    // fails the exchange on this link.
+    const std::pair<SimFault, bool> cases[] = {
+        {SimFault::Garbage, true},     {SimFault::StrayStart, true},  {SimFault::Unsolicited, false},
+        {SimFault::BadChecksum, false}, {SimFault::WrongCode, false}, {SimFault::NonZeroAck, false},
+        {SimFault::OverLong, false},   {SimFault::Truncated, false},  {SimFault::Stall, false},
+        {SimFault::Disconnect, false}, {SimFault::WriteFail, false},  {SimFault::ReadFail, false},
+        {SimFault::ShortLength, false}, {SimFault::LongLength, false},
+    };
+    for (const auto& [fault, succeeds] : cases) {
         SCOPED_TRACE(FaultName(fault));
         first.injectFault(fault);
-        EXPECT_FALSE(readModel(link));
+        EXPECT_EQ(readModel(link), succeeds);
         EXPECT_TRUE(readModel(link));
     }
 }

@@ -53,6 +53,51 @@ QStringList fieldNames(int file)
 
 namespace {
 
+// An optional sign, digits with at most one decimal point, an optional exponent.
+bool isPlainNumber(QStringView v)
+{
+    qsizetype i = 0;
+    const qsizetype n = v.size();
+    const auto digit = [&](qsizetype at) { return v[at] >= u'0' && v[at] <= u'9'; };
+    if (i < n && (v[i] == u'+' || v[i] == u'-'))
+        ++i;
+    int digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        if (digit(i))
+            ++digits;
+        else if (v[i] == u'.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (v[i] == u'e' || v[i] == u'E')) {
+        ++i;
+        if (i < n && (v[i] == u'+' || v[i] == u'-'))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && digit(i))
+            ++i;
+        if (i == start)
+            return false;
+    }
+    return i == n;
+}
+
+// A text a spreadsheet would run as a formula; it is written with a leading apostrophe, which
+// makes the spreadsheet show it as the text it is.
+inline bool startsLikeFormula(QStringView v)
+{
+    if (v.isEmpty())
+        return false;
+    const char16_t c = v.front().unicode();
+    if (c != u'=' && c != u'+' && c != u'-' && c != u'@' && c != u'\t' && c != u'\r')
+        return false;
+    return !isPlainNumber(v);
+}
+
 // The one rule for a text value: as it is, or in double quotes (quotes inside doubled) when it
 // holds a comma, a quote or a line break.
 inline bool needsQuotes(char16_t c)
@@ -92,6 +137,8 @@ void putQuoted(QStringView value, Put&& put)
 
 QString quote(const QString& value)
 {
+    if (startsLikeFormula(value))
+        return quote(QLatin1Char('\'') + value);
     if (!needsQuoting(value))
         return value;
     QString quoted;
@@ -197,6 +244,11 @@ public:
 
     void text(QStringView value)
     {
+        if (startsLikeFormula(value)) [[unlikely]] {
+            const QString guarded = QLatin1Char('\'') + value.toString();
+            text(QStringView(guarded));
+            return;
+        }
         separate();
         if (!appendUnquoted(value))
             putQuoted(value, [this](QStringView part) { appendUtf8(part); });

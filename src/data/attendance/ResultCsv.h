@@ -13,7 +13,9 @@ class QIODevice;
 // The four result tables as comma-separated files "Data1.csv" .. "Data4.csv": a line of column
 // titles, then one line per row in the table's order, each line ended by CR LF. A value that
 // holds a comma, a quote or a line break is quoted (quotes doubled); numbers use "." as the
-// decimal point.
+// decimal point. A text that begins with "=", "+", "-", "@", a tab or a carriage return and is
+// not a plain number gets a leading apostrophe, so that a spreadsheet shows it as text instead
+// of running it as a formula.
 namespace ResultCsv {
 
 // Column titles of one file (the punch list 1, the daily details 2, the summary 3, the leave

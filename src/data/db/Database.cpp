@@ -125,6 +125,15 @@ bool Database::createBlankSqlite(const QString& file, QString* error)
     return ok;
 }
 
+void Database::tuneForBulkWrites(QSqlDatabase db)
+{
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        return;
+    QSqlQuery pragma(db);
+    pragma.exec(QStringLiteral("PRAGMA cache_size=-8000")); // kB
+    pragma.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+}
+
 void Database::deferDurableCommits(QSqlDatabase db, bool defer)
 {
     if (db.driverName() != QLatin1String("QSQLITE"))

@@ -6,7 +6,8 @@
 #include <QString>
 
 // The program's one database connection. Every query of the program runs on connection() with
-// bound parameters.
+// bound parameters; only a record download's writer opens a second connection like it, on its
+// own thread, for the length of the download.
 class Database
 {
 public:
@@ -33,6 +34,10 @@ public:
     // commit, made with defer false: that commit makes all of them durable at once. Until then a
     // crash of the program loses nothing, a power failure may lose the run's latest commits.
     static void deferDurableCommits(QSqlDatabase db, bool defer);
+    // A connection of its own for one bulk writer (a record download's): a larger page cache
+    // and its statement journals in memory, so that batch after batch does not go to the disk
+    // twice. Nothing for a server database.
+    static void tuneForBulkWrites(QSqlDatabase db);
 
     // Writes a new SQLite database holding every table (the blank database that ships).
     static bool createBlankSqlite(const QString& file, QString* error = nullptr);

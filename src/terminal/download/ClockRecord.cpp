@@ -28,16 +28,21 @@ std::optional<ClockRecord> DecodeClockRecord(const char* bytes)
     return r;
 }
 
+int RecordsInReply(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return 0;
+    const int claimed = std::uint8_t(data.at(0));
+    const int present = int((data.size() - 1) / ClockRecordSize);
+    return qMin(claimed, present);
+}
+
 QVector<ClockRecord> DecodeRecordReply(const QByteArray& data, int* skipped)
 {
     QVector<ClockRecord> records;
     if (skipped)
         *skipped = 0;
-    if (data.isEmpty())
-        return records;
-    const int claimed = std::uint8_t(data.at(0));
-    const int present = int((data.size() - 1) / ClockRecordSize);
-    const int count = qMin(claimed, present);
+    const int count = RecordsInReply(data);
     records.reserve(count);
     for (int i = 0; i < count; ++i) {
         if (auto r = DecodeClockRecord(data.constData() + 1 + i * ClockRecordSize))

@@ -28,7 +28,10 @@ QDate RecordEpochDate();
 // another employee's records.
 std::optional<ClockRecord> DecodeClockRecord(const char* bytes);
 
-// The records of one read-records reply (count byte, then the records). Only complete records
-// within the data are read, whatever the count byte claims; `skipped` (if given) counts the
-// records dropped for an ID out of range.
+// The number of records a read-records reply carries (count byte, then the records): the count
+// byte, but never more than the complete records within the data; 0 for empty data.
+int RecordsInReply(const QByteArray& data);
+
+// The records of one read-records reply, RecordsInReply() of them; `skipped` (if given) counts
+// the records dropped for an ID out of range.
 QVector<ClockRecord> DecodeRecordReply(const QByteArray& data, int* skipped = nullptr);

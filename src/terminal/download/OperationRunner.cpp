@@ -122,8 +122,14 @@ void OperationRunner::serve(int code, int row, bool automatic)
             m_hooks.gauge.advance(1);
     };
 
+    // Entries are told apart by number and ID; the caption names them in the log.
+    const QString key = e.subItem(TerminalEntry::siNumber) + QLatin1Char('/') + e.subItem(TerminalEntry::siTerminalId);
+    TimedFailureLog* failures = automatic ? m_hooks.failureLog : nullptr;
+
     if (!m_link.OpenTerminal()) {
         addLine(e.caption + commText("NoDevice", "Can not connect to the terminal!"), automatic);
+        if (failures)
+            failures->failed(key, e.caption, TimedFailureLog::Cause::NoConnection);
         m_list.markOnline(row, false);
         step();
         return;
@@ -150,6 +156,13 @@ void OperationRunner::serve(int code, int row, bool automatic)
     const auto it = m_routines.find(code);
     if (it != m_routines.end() && it->second)
         ok = it->second(m_link, terminalId);
+    if (failures) {
+        if (ok)
+            failures->succeeded(key);
+        else
+            failures->failed(key, e.caption,
+                             m_hooks.failureCause ? m_hooks.failureCause() : TimedFailureLog::Cause::Other);
+    }
     m_list.markOnline(row, ok);
     m_link.CloseTerminal();
     m_link.CurrentTerminal.Connected = false;

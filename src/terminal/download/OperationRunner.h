@@ -2,6 +2,7 @@
 
 #include "RecordDownload.h"
 #include "TerminalOperations.h"
+#include "TimedFailureLog.h"
 
 #include <QString>
 
@@ -39,6 +40,10 @@ public:
         std::function<void(const QString& text)> notice;
         std::function<bool(const QString& text)> question;  // true for OK
         std::function<void()> beforeEntry;                  // e.g. empties the backup table
+        // Automatic mode: where terminals that keep failing are noted (may be null), and why
+        // the routine that just returned false failed.
+        TimedFailureLog* failureLog = nullptr;
+        std::function<TimedFailureLog::Cause()> failureCause;
     };
 
     OperationRunner(TerminalLink& link, TerminalList& list, Hooks hooks);

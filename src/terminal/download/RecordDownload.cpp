@@ -1,16 +1,14 @@
 #include "RecordDownload.h"
 
-#include <QScopeGuard>
-
 #include "Clock.h"
 #include "LanguageFile.h"
 #include "ProgressLine.h"
 #include "RecordStore.h"
+#include "RecordWriter.h"
 #include "SafeFormat.h"
 #include "TerminalCommand.h"
 #include "TerminalCommands.h"
 
-#include <QScopeGuard>
 
 using namespace TerminalFrame;
 
@@ -53,9 +51,11 @@ void addLine(const DownloadContext& c, const char* key, const char* defaultText,
 
 bool download(TerminalLink& link, std::uint64_t terminalId, DownloadContext& c, bool all)
 {
+    c.failure = DownloadFailure::None;
     addLine(c, "DownRec2", "Downloading records...");
     TerminalCounts counts;
     if (!GetTerminalCounts(link, terminalId, counts)) {
+        c.failure = DownloadFailure::Counts;
         addLine(c, "DownRec4", "Download failed!");
         return false;
     }
@@ -71,33 +71,55 @@ bool download(TerminalLink& link, std::uint64_t terminalId, DownloadContext& c, 
         if (c.gauge.reset)
             c.gauge.reset(total);
         const int batches = (total + RecordBatchSize - 1) / RecordBatchSize;
-        // One flush to disk for the whole download: the last batch's commit makes every earlier
-        // one durable, before the terminal is told to forget its new records.
-        const auto durable = qScopeGuard([&c] {
-            if (c.store)
-                c.store->deferDurableCommits(false);
-        });
+        // Batches are stored on the writer's thread while the next ones are on the wire.
+        std::optional<RecordWriter> writer;
+        if (c.store)
+            writer.emplace(c.store->database());
+        const auto stored = [&] { return writer ? writer->stored() : done; };
+        const auto fail = [&](DownloadFailure why) {
+            if (writer)
+                writer->stop(); // what arrived before stays stored
+            c.failure = writer && writer->refused() ? DownloadFailure::Database : why;
+            addLine(c, "DownRec6", "Download failed,the total record:%d succeed record:%d .",
+                    {QString::number(total), QString::number(stored())});
+            return false;
+        };
+        const bool show = c.automatic && c.showPunch;
+
         for (int i = 0; i < batches; ++i) {
-            if (c.store)
-                c.store->deferDurableCommits(i + 1 < batches);
             if (c.pump)
                 c.pump();
+            // A refused batch counts like a lost one: the marks stay, so nothing is lost.
+            if (writer && writer->refused())
+                return fail(DownloadFailure::Database);
             const int n = qMin(RecordBatchSize, total - RecordBatchSize * i);
             const std::uint8_t mode = i > 0 ? rmNext : (all ? rmAll : rmNew);
             QByteArray request(2, '\0');
             request[0] = char(mode);
             request[1] = char(n);
             Reply reply;
-            // A refused batch counts like a lost one: the marks stay, so nothing is lost.
-            if (!RunTerminalCommand(link, terminalId, cmdReadRecords, request, &reply) ||
-                !SaveDownloadedRecords(reply.data, n, c)) {
-                addLine(c, "DownRec6", "Download failed,the total record:%d succeed record:%d .",
-                        {QString::number(total), QString::number(done)});
-                return false;
-            }
+            if (!RunTerminalCommand(link, terminalId, cmdReadRecords, request, &reply))
+                return fail(DownloadFailure::Exchange);
+            const int held = qMin(n, RecordsInReply(reply.data));
+            if (writer)
+                writer->add(reply.data, n, show && n < PopupBatchLimit);
+            else
+                done += held;
             if (c.gauge.advance)
-                c.gauge.advance(n);
-            done += n;
+                c.gauge.advance(held);
+            // A short batch is stored, but the terminal's place no longer matches the count: the
+            // records it skipped must not be cleared, so the download ends here too.
+            if (held < n)
+                return fail(DownloadFailure::ShortBatch);
+        }
+        // Every batch arrived: all of them stored and on disk before the terminal hears of it.
+        if (writer) {
+            if (!writer->finish())
+                return fail(DownloadFailure::Database);
+            done = writer->stored();
+            if (show)
+                for (const ClockRecord& punch : writer->newPunches())
+                    c.showPunch(punch);
         }
     }
     addLine(c, "DownRec3", "Record download complete, Total records:%d , Downloaded:%d .",
@@ -127,19 +149,9 @@ bool ReadAllRecords(TerminalLink& link, std::uint64_t terminalId, DownloadContex
     return ok;
 }
 
-bool SaveDownloadedRecords(const QByteArray& replyData, int asked, DownloadContext& context)
+bool SaveDownloadedRecords(const QByteArray& replyData, RecordStore& store, QVector<ClockRecord>* newPunches)
 {
-    const QVector<ClockRecord> records = DecodeRecordReply(replyData);
-    if (!context.store)
-        return true;
-    const bool show = context.automatic && asked < PopupBatchLimit && context.showPunch;
-    QVector<ClockRecord> stored;
-    if (!context.store->saveBatch(records, show ? &stored : nullptr))
-        return false;
-    if (show)
-        for (const ClockRecord& punch : stored)
-            context.showPunch(punch);
-    return true;
+    return store.saveBatch(DecodeRecordReply(replyData), newPunches);
 }
 
 bool ClearNewRecordMarks(TerminalLink& link, int count, std::uint64_t terminalId)

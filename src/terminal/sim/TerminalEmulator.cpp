@@ -203,6 +203,45 @@ TerminalEmulator::Response TerminalEmulator::respond(const QByteArray& request)
         r.action = Response::Stall;
         reply.truncate(qMax(1, int(reply.size()) / 2));
         break;
+    case SimFault::StrayStart: reply.prepend(char(StartByte)); break;
+    case SimFault::ShortLength: {
+        const int shorter = qMax(1, (int(reply.size()) - ReplyHeaderSize - 2) / 2);
+        const int length = qMax(0, int(reply.size()) - ReplyHeaderSize - 2 - shorter);
+        reply[7] = char(length >> 8);
+        reply[8] = char(length & 0xFF);
+        break;
+    }
+    case SimFault::LongLength: {
+        const int length = int(reply.size()) - ReplyHeaderSize - 2 + 100;
+        reply[7] = char(length >> 8);
+        reply[8] = char(length & 0xFF);
+        r.action = Response::Stall;
+        break;
+    }
+    case SimFault::FewerRecords:
+        if (command == cmdReadRecords && reply.size() > ReplyHeaderSize + 2) {
+            const int records = std::uint8_t(reply.at(ReplyHeaderSize));
+            const int kept = qMax(0, records - 5);
+            const QByteArray data = reply.mid(ReplyHeaderSize, 1 + kept * 14);
+            QByteArray cut = BuildReply(m_state.terminalId, std::uint8_t(reply.at(5)), std::uint8_t(reply.at(6)), data);
+            cut[ReplyHeaderSize] = char(kept);
+            restampCrc(cut);
+            reply = cut;
+        }
+        break;
+    case SimFault::ZeroCount:
+        if (command == cmdReadRecords && reply.size() > ReplyHeaderSize + 2) {
+            reply[ReplyHeaderSize] = 0;
+            restampCrc(reply);
+        }
+        break;
+    case SimFault::GarbledData:
+        if (reply.size() > ReplyHeaderSize + 2)
+            reply[ReplyHeaderSize + (reply.size() - ReplyHeaderSize - 2) / 2] ^= char(0x5A);
+        break;
+    case SimFault::EmptyData:
+        reply = BuildReply(m_state.terminalId, std::uint8_t(reply.at(5)), std::uint8_t(reply.at(6)));
+        break;
     case SimFault::Stall: return {Response::Stall, {}};
     case SimFault::Disconnect: return {Response::Disconnect, {}};
     case SimFault::WriteFail: return {Response::FailWrite, {}};

@@ -24,6 +24,13 @@ enum class SimFault {
     Disconnect,    // the terminal drops the connection instead of answering
     WriteFail,     // USB: the write block fails at the device
     ReadFail,      // USB: the read block fails at the device
+    StrayStart,    // one 0xA5 byte before the reply
+    ShortLength,   // the length field says less than the frame that follows
+    LongLength,    // the length field says more than the frame that follows (then silence)
+    FewerRecords,  // a read-records reply loses its last 5 records, its count byte says so
+    ZeroCount,     // a read-records reply's count byte says 0, the records follow
+    EmptyData,     // the reply carries no data at all, its checksum right
+    GarbledData,   // a byte of the data changed on the way, the checksum as it was sent
 };
 
 // The protocol side of an emulated terminal: turns request frames into reply bytes, using its

@@ -90,7 +90,8 @@ int main(int argc, char** argv)
                       QStringLiteral("host:port")});
     parser.addOption({QStringLiteral("fault"),
                       QStringLiteral("Fault on every reply: garbage, unsolicited, void, badchecksum, wrongcode, "
-                                     "nonzeroack, overlong, truncated, stall, disconnect."),
+                                     "nonzeroack, overlong, truncated, stall, disconnect, straystart, "
+                                     "shortlength, longlength, fewerrecords, zerocount, emptydata, garbleddata."),
                       QStringLiteral("name")});
     parser.addOption({QStringLiteral("new-records"),
                       QStringLiteral("Holds this many new punches of today (employees 1 to 20, one a minute from 08:00)."),
@@ -132,6 +133,10 @@ int main(int argc, char** argv)
         {QStringLiteral("wrongcode"), SimFault::WrongCode},   {QStringLiteral("nonzeroack"), SimFault::NonZeroAck},
         {QStringLiteral("overlong"), SimFault::OverLong},     {QStringLiteral("truncated"), SimFault::Truncated},
         {QStringLiteral("stall"), SimFault::Stall},           {QStringLiteral("disconnect"), SimFault::Disconnect},
+        {QStringLiteral("straystart"), SimFault::StrayStart}, {QStringLiteral("shortlength"), SimFault::ShortLength},
+        {QStringLiteral("longlength"), SimFault::LongLength}, {QStringLiteral("fewerrecords"), SimFault::FewerRecords},
+        {QStringLiteral("zerocount"), SimFault::ZeroCount},   {QStringLiteral("emptydata"), SimFault::EmptyData},
+        {QStringLiteral("garbleddata"), SimFault::GarbledData},
     };
     if (parser.isSet(QStringLiteral("fault"))) {
         const QString name = parser.value(QStringLiteral("fault")).toLower();

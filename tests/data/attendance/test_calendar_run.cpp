@@ -299,6 +299,42 @@ TEST(ResultCsv, WritesTitleAndRowsQuotingWhereNeeded)
     EXPECT_EQ(ResultCsv::lines(2, res, {}).at(0).count(QLatin1Char(',')), 13);
 }
 
+TEST(ResultCsv, TextThatASpreadsheetWouldRunIsWrittenAsText)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"=1+2", "'=1+2"},
+        {"+1+2", "'+1+2"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\t=1", "'\t=1"},
+        {"\r=1", "\"'\r=1\""},
+        {"-", "'-"},
+        // Numbers stay numbers, and a sign inside a text is harmless.
+        {"-7.5", "-7.5"},
+        {"+3", "+3"},
+        {"-1e5", "-1e5"},
+        {"a=b", "a=b"},
+        {"Ann-Marie", "Ann-Marie"},
+    };
+    for (const auto& [value, written] : cases)
+        EXPECT_EQ(ResultCsv::quote(QString::fromUtf8(value)), QString::fromUtf8(written)) << value;
+
+    // The files written as a stream say the same, also for a text repeated from row to row.
+    StatRunResult res;
+    MemAbnor a;
+    a.Uname = "=cmd|' /C calc'!A0";
+    a.Ucode = -3;
+    res.Leaves.push_back(a);
+    res.Leaves.push_back(a);
+    const QStringList titles {"D", "N", "Na", "B", "E", "T", "R"};
+    EXPECT_EQ(ResultCsv::lines(4, res, titles).at(1), QStringLiteral(",-3,'=cmd|' /C calc'!A0,,,,"));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ResultCsv::write(out, 4, res, titles));
+    EXPECT_EQ(out.data(), QByteArray("D,N,Na,B,E,T,R\r\n,-3,'=cmd|' /C calc'!A0,,,,\r\n,-3,'=cmd|' /C calc'!A0,,,,\r\n"));
+}
+
 TEST(StatRun, EmployeesSharingAnIdInterleaveTheirDaysByDate)
 {
     StatRunInput in = monthInput();

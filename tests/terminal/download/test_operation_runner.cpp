@@ -190,6 +190,56 @@ TEST_F(RunnerTest, AutomaticRunAsksNothingWritesNothingAndReadsNoFirmware)
     EXPECT_TRUE(notices.isEmpty());
 }
 
+TEST_F(RunnerTest, TimedDownloadNotesATerminalThatKeepsFailingOncePerCause)
+{
+    TimedFailureLog failures(log, &language);
+    OperationRunner::Hooks hooks;
+    hooks.failureLog = &failures;
+    hooks.failureCause = [this] { return TimedFailureLog::causeOf(context.failure); };
+    OperationRunner timed(link, list, hooks);
+    timed.setRoutine(opReadNewRecords, [this](TerminalLink& l, std::uint64_t id) { return ReadNewRecords(l, id, context); });
+    context.automatic = true;
+    // T1 works, T2 cannot tell its counts, T3 is not there; frames are not being logged.
+    emulators[1].setPersistentFault(SimFault::NonZeroAck);
+    const QByteArray counts = "10:04:59 2[T2]: the timed download failed 3 times in a row: the record counts could not be read\r\n";
+    const QByteArray absent = "10:04:59 3[T3]: the timed download failed 3 times in a row: Can not connect to the terminal!\r\n";
+
+    for (int turn = 1; turn <= 2; ++turn)
+        timed.run(opReadNewRecords, true);
+    EXPECT_TRUE(logText().isEmpty());
+    timed.run(opReadNewRecords, true);
+    EXPECT_EQ(logText(), counts + absent);
+    timed.run(opReadNewRecords, true);
+    EXPECT_EQ(logText(), counts + absent);
+
+    // A new cause in the same run of failures gets its own line.
+    emulators[1].clearFaults();
+    emulators[1].updateState([this](TerminalState& s) { AddSimRecords(s, punches(30), true); });
+    emulators[1].injectFault(SimFault::None);
+    emulators[1].injectFault(SimFault::FewerRecords);
+    timed.run(opReadNewRecords, true);
+    const QByteArray shortBatch = "10:04:59 2[T2]: the timed download failed 5 times in a row: a batch held fewer records "
+                                  "than asked for\r\n";
+    EXPECT_EQ(logText(), counts + absent + shortBatch);
+
+    // A turn that works ends the run: the next failures count from one again.
+    timed.run(opReadNewRecords, true);
+    EXPECT_EQ(emulators[1].state().counts[5], 0u);
+    emulators[1].setPersistentFault(SimFault::NonZeroAck);
+    for (int turn = 1; turn <= 2; ++turn)
+        timed.run(opReadNewRecords, true);
+    EXPECT_EQ(logText(), counts + absent + shortBatch);
+    timed.run(opReadNewRecords, true);
+    EXPECT_EQ(logText(), counts + absent + shortBatch + counts);
+
+    // A run started by a button writes its memo lines instead.
+    TimedFailureLog buttonFailures(log, &language, 1);
+    hooks.failureLog = &buttonFailures;
+    OperationRunner button(link, list, hooks);
+    button.run(opReadNewRecords, false);
+    EXPECT_EQ(logText(), counts + absent + shortBatch + counts);
+}
+
 TEST_F(RunnerTest, ConnectionTestMarksSetsClocksAndKeepsUnansweredMarks)
 {
     list.entries[0].markOnline(false);

@@ -117,6 +117,29 @@ TEST_F(RecordDownloadTest, FailedBatchKeepsWhatArrivedAndClearsNothing)
     EXPECT_EQ(newCount(), 0u);
 }
 
+TEST_F(RecordDownloadTest, EveryPunchIsCommittedWhenTheClearRequestGoesOut)
+{
+    // Batches are stored on another thread while the next ones are on the way; the clear must
+    // still come after the last commit.
+    addPunches(80, true);
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(database.connection(), QStringLiteral("download-test-other"));
+    ASSERT_TRUE(other.open());
+    int seenAtClear = -1;
+    auto clear = SimClearRecordsHandler();
+    emulator.registerCommand(cmdClearRecords, [&](TerminalState& s, const QByteArray& d) {
+        QSqlQuery q(other); // sees committed rows only
+        if (q.exec(QStringLiteral("SELECT count(*) FROM Checkinout")) && q.next())
+            seenAtClear = q.value(0).toInt();
+        return clear(s, d);
+    });
+    EXPECT_TRUE(ReadNewRecords(link, 1, context));
+    EXPECT_EQ(seenAtClear, 80);
+    EXPECT_EQ(gaugePos, 80);
+    emulator.registerCommand(cmdClearRecords, SimClearRecordsHandler());
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("download-test-other"));
+}
+
 TEST_F(RecordDownloadTest, DatabaseErrorFailsLikeALostBatch)
 {
     addPunches(30, true);
@@ -141,21 +164,33 @@ TEST_F(RecordDownloadTest, RepeatedDownloadOfAllRecordsAddsNoDuplicate)
     EXPECT_EQ(lines.last(), QStringLiteral("[10:04:59]Record download complete, Total records:60 , Downloaded:60 ."));
 }
 
-TEST_F(RecordDownloadTest, ShortReplyStoresWhatCameAndStillClearsTheTotal)
+TEST_F(RecordDownloadTest, ShortReplyStoresWhatCameAndClearsNothing)
 {
     addPunches(30, true);
     auto handler = SimReadRecordsHandler();
+    auto shortOnce = std::make_shared<bool>(true);
     emulator.registerCommand(cmdReadRecords, [=](TerminalState& s, const QByteArray& d) {
         TerminalEmulator::Answer a = handler(s, d);
-        if (std::uint8_t(a.data.at(0)) == 25) { // 20 records instead of 25, count byte still 25
+        if (*shortOnce && std::uint8_t(a.data.at(0)) == 25) { // 20 records instead of 25, count byte still 25
+            *shortOnce = false;
             a.data.truncate(1 + 20 * ClockRecordSize);
         }
         return a;
     });
+    EXPECT_FALSE(ReadNewRecords(link, 1, context));
+    EXPECT_EQ(context.failure, DownloadFailure::ShortBatch);
+    EXPECT_EQ(storedCount(), 20);
+    EXPECT_EQ(requestsOf(cmdReadRecords), QVector<QByteArray> {bytes({2, 25})});
+    EXPECT_TRUE(requestsOf(cmdClearRecords).isEmpty());
+    EXPECT_EQ(newCount(), 30u);
+    EXPECT_EQ(lines.last(), QStringLiteral("[10:04:59]Download failed,the total record:30 succeed record:20 ."));
+    EXPECT_EQ(gaugePos, 20);
+
+    // The next download reads all 30 again; the 20 already stored are not stored twice.
     EXPECT_TRUE(ReadNewRecords(link, 1, context));
-    EXPECT_EQ(storedCount(), 25);
-    EXPECT_EQ(requestsOf(cmdClearRecords), QVector<QByteArray> {bytes({2, 0, 0, 30})});
-    EXPECT_EQ(lines.last(), QStringLiteral("[10:04:59]Record download complete, Total records:30 , Downloaded:30 ."));
+    EXPECT_EQ(context.failure, DownloadFailure::None);
+    EXPECT_EQ(storedCount(), 30);
+    EXPECT_EQ(newCount(), 0u);
 }
 
 TEST_F(RecordDownloadTest, TimedDownloadShowsPunchesOfSmallBatchesOnlyAndWritesNoLine)

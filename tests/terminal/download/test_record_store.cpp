@@ -3,6 +3,7 @@
 #include "DateText.h"
 #include "PgCluster.h"
 #include "RecordStore.h"
+#include "RecordWriter.h"
 #include "Schema.h"
 #include "TempAppDir.h"
 
@@ -81,6 +82,21 @@ TEST_P(RecordStoreTest, StoresPunchesAndSkipsOnesAlreadyStored)
                                     "9|2024-03-05 12:00:00|1|0", "9|2024-03-05 13:00:00|0|0"}));
 }
 
+// The store writes each punch's own check type and the store's source, on the driver's path
+// and on SQLite's own alike, one row at a time or a batch at once.
+TEST_P(RecordStoreTest, KeepsEachCheckTypeAndTheSourceItWasGiven)
+{
+    RecordStore store(database.connection(), QStringLiteral("123"));
+    ClockRecord untyped = punch(3, 10);
+    untyped.checkType = QString();
+    QVector<ClockRecord> stored;
+    ASSERT_TRUE(store.saveBatch({punch(1, 8, "5"), punch(1, 9, "1")}, &stored)) << store.lastError().toStdString();
+    ASSERT_TRUE(store.saveBatch({punch(2, 8, "9"), punch(2, 9, "0"), untyped})) << store.lastError().toStdString();
+    EXPECT_EQ(rows(), (QStringList {"1|2024-03-05 08:00:00|5|123", "1|2024-03-05 09:00:00|1|123",
+                                    "2|2024-03-05 08:00:00|9|123", "2|2024-03-05 09:00:00|0|123",
+                                    "3|2024-03-05 10:00:00||123"}));
+}
+
 TEST_P(RecordStoreTest, DatabaseErrorFailsTheWholeBatch)
 {
     RecordStore store(database.connection());
@@ -96,21 +112,73 @@ TEST_P(RecordStoreTest, DatabaseErrorFailsTheWholeBatch)
     EXPECT_TRUE(stored.isEmpty());
 }
 
+namespace {
+
+// A read-records reply's data: the count byte, then the records.
+QByteArray replyOf(const QVector<std::pair<int, int>>& punches) // employee, hour
+{
+    QByteArray data(1, char(punches.size()));
+    const std::uint32_t day = std::uint32_t(RecordEpochDate().daysTo(QDate(2024, 3, 5))) * 86400u;
+    for (const auto& [id, hour] : punches) {
+        QByteArray r(ClockRecordSize, '\0');
+        for (int i = 0; i < 4; ++i)
+            r[1 + i] = char((std::uint32_t(id) >> (8 * (3 - i))) & 0xFF);
+        const std::uint32_t seconds = day + std::uint32_t(hour) * 3600u;
+        for (int i = 0; i < 4; ++i)
+            r[5 + i] = char((seconds >> (8 * (3 - i))) & 0xFF);
+        data += r;
+    }
+    return data;
+}
+
+} // namespace
+
+// The download's writer on its own connection and thread: batches in shared transactions, a
+// punch sent again stored once, the new punches of the batches that ask for them.
+TEST_P(RecordStoreTest, WriterStoresTheBatchesOfADownloadOnItsOwnConnection)
+{
+    QSqlQuery(database.connection()).exec(QStringLiteral("INSERT INTO Checkinout (Userid, CheckTime, CheckType, "
+                                                         "Sensorid) VALUES (7, '2024-03-05 08:00:00', '0', '0')"));
+    RecordWriter writer(database.connection());
+    writer.add(replyOf({{7, 8}, {7, 9}}), 2, false);
+    writer.add(replyOf({{8, 8}, {7, 9}, {9, 10}}), 3, true);
+    writer.add(replyOf({{10, 11}}), 25, false); // a short batch: what it holds counts
+    ASSERT_TRUE(writer.finish()) << writer.lastError().toStdString();
+    EXPECT_FALSE(writer.refused());
+    EXPECT_EQ(writer.stored(), 6);
+    QStringList fresh;
+    for (const ClockRecord& r : writer.newPunches())
+        fresh << QString::number(r.employeeId);
+    EXPECT_EQ(fresh, (QStringList {"8", "9"}));
+    EXPECT_EQ(rows(), (QStringList {"7|2024-03-05 08:00:00|0|0", "7|2024-03-05 09:00:00|0|0", "8|2024-03-05 08:00:00|0|0",
+                                    "9|2024-03-05 10:00:00|0|0", "10|2024-03-05 11:00:00|0|0"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RecordStoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          [](const ::testing::TestParamInfo<Engine>& info) {
                              return std::string(info.param == Engine::Sqlite ? "Sqlite" : "Postgres");
                          });
 
-// A refusal in the middle of a batch keeps nothing of it (SQLite: a trigger plays the full disk).
-TEST(RecordStoreSqlite, RefusalInsideABatchRollsItBack)
+// An SQLite database that refuses every punch of employee 666 (a trigger plays the full disk).
+class RecordStoreSqlite : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
+        ASSERT_TRUE(database.open(QString(), dir.path()));
+        QSqlQuery q(database.connection());
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Checkinout WHEN NEW.Userid = 666 "
+                                          "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
+    }
     TempAppDir dir;
     Database database {QStringLiteral("record-store-trigger")};
-    ASSERT_TRUE(Database::createBlankSqlite(dir.file("Chronex.db")));
-    ASSERT_TRUE(database.open(QString(), dir.path()));
+};
+
+// A refusal in the middle of a batch keeps nothing of it.
+TEST_F(RecordStoreSqlite, RefusalInsideABatchRollsItBack)
+{
     QSqlQuery q(database.connection());
-    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Checkinout WHEN NEW.Userid = 666 "
-                                      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
     RecordStore store(database.connection());
     EXPECT_FALSE(store.saveBatch({punch(1, 8), punch(666, 8), punch(2, 8)}));
     EXPECT_TRUE(store.lastError().contains(QStringLiteral("full")));
@@ -118,4 +186,23 @@ TEST(RecordStoreSqlite, RefusalInsideABatchRollsItBack)
     EXPECT_EQ(q.value(0).toInt(), 0);
     // The store goes on working after the refusal.
     EXPECT_TRUE(store.saveBatch({punch(1, 8)}));
+}
+
+// Inside a group, a refused batch takes nothing of itself and nothing of the batches before it.
+TEST_F(RecordStoreSqlite, RefusalInsideAGroupKeepsTheBatchesBeforeIt)
+{
+    QSqlQuery q(database.connection());
+    {
+        RecordWriter writer(database.connection());
+        writer.add(replyOf({{1, 8}, {2, 8}}), 2, false);
+        writer.add(replyOf({{3, 8}, {666, 8}}), 2, false);
+        writer.add(replyOf({{4, 8}}), 1, false);
+        EXPECT_FALSE(writer.finish());
+        EXPECT_TRUE(writer.refused());
+        EXPECT_TRUE(writer.lastError().contains(QStringLiteral("full")));
+        EXPECT_EQ(writer.stored(), 2);
+    }
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT group_concat(Userid) FROM (SELECT Userid FROM Checkinout ORDER BY 1)")) &&
+                q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("1,2"));
 }

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -40,40 +41,64 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+void requireChecked(const std::uint8_t* frame, int size, const char* what)
+{
+    require(size >= ReplyHeaderSize + 2 && size <= FrameBufferSize, what);
+    require(frame[0] == StartByte, what);
+    require(ReplyFrameSize(frame) == size, what);
+    require(FrameChecksumOk(frame, size), what);
+}
+
 } // namespace
 
 void FuzzFrameParsers(const std::uint8_t* data, std::size_t size)
 {
+    // Byte by byte, as the PC's TCP client reads a reply.
     LanReplyReader reader;
     for (std::size_t i = 0; i < size; ++i) {
-        const auto step = reader.feed(data[i]);
-        if (step == LanReplyReader::Step::Reply) {
-            require(reader.size() >= ReplyHeaderSize + 2 && reader.size() <= FrameBufferSize, "reply size");
-            require(ReplyFrameSize(reader.frame()) == reader.size(), "reply size from header");
-            require(FrameChecksumOk(reader.frame(), reader.size()), "reply checksum");
+        if (reader.feed(data[i]) == LanReplyReader::Step::Reply) {
+            requireChecked(reader.frame(), reader.size(), "byte-wise reply checked");
             require(reader.frame()[5] != rspUnsolicited, "unsolicited frame taken");
             Reply reply;
             require(ParseReply(reader.frame(), reader.size(), reply), "checked reply splits");
-            reader.reset();
         }
     }
 
-    // Chunk sizes come from the input itself so splits vary.
+    // In chunks, as a server connection reads; chunk sizes come from the input so splits vary.
     const int chunk = size > 0 ? 1 + data[0] % 64 : 1;
-    PeerFrameAssembler assembler;
+    ReplyScanner scanner;
     for (std::size_t i = 0; i < size; i += std::size_t(chunk)) {
         const int n = int(std::min<std::size_t>(std::size_t(chunk), size - i));
-        assembler.feed(data + i, n, [](const std::uint8_t* frame, int frameSize) {
-            require(frameSize >= ReplyHeaderSize + 2 && frameSize <= FrameBufferSize, "assembled size");
-            require(frame[0] == StartByte, "assembled start byte");
-            require(ReplyFrameSize(frame) == frameSize, "assembled size from header");
+        scanner.feed(data + i, n, [](const std::uint8_t* frame, int frameSize) {
+            requireChecked(frame, frameSize, "chunked frame checked");
         });
-        require(assembler.received() >= 0 && assembler.received() < FrameBufferSize, "assembler count");
+        require(scanner.held() >= 0 && scanner.held() < FrameBufferSize, "scanner holds less than a buffer");
     }
 
-    Reply reply;
-    if (ParseReply(data, int(std::min<std::size_t>(size, 100000)), reply))
-        require(reply.data.size() + ReplyHeaderSize + 2 <= int(size), "split within what arrived");
+    // Noise without a start byte, or one stray start byte, in front of a reply costs nothing
+    // (unless the stray byte and the reply's first bytes themselves make a checked frame).
+    const QByteArray reply = BuildReply(0x01020304, size > 0 ? data[0] : 0xC0, size > 1 ? data[1] : 0,
+                                        QByteArray(reinterpret_cast<const char*>(data),
+                                                   int(std::min<std::size_t>(size, MaxReplyData))));
+    QByteArray noise;
+    for (std::size_t i = 0; i < std::min<std::size_t>(size, 64); ++i)
+        if (data[i] != StartByte)
+            noise.append(char(data[i]));
+    for (const QByteArray& front : {noise, QByteArray(1, char(StartByte))}) {
+        const QByteArray stream = front + reply;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream.constData());
+        if (int(stream.size()) > FrameBufferSize || CheckedFrameSize(bytes, int(stream.size())) > 0)
+            continue;
+        ReplyScanner whole;
+        whole.push(bytes, int(stream.size()));
+        const int found = whole.next();
+        require(found == int(reply.size()), "reply behind noise found");
+        require(std::memcmp(whole.frame(), reply.constData(), std::size_t(found)) == 0, "reply behind noise intact");
+    }
+
+    Reply parsed;
+    if (ParseReply(data, int(std::min<std::size_t>(size, 100000)), parsed))
+        require(parsed.data.size() + ReplyHeaderSize + 2 <= int(size), "split within what arrived");
 }
 
 void FuzzPeerServer(const std::uint8_t* data, std::size_t size)

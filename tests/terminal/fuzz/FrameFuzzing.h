@@ -7,7 +7,8 @@
 // they found. Both abort when a parser breaks one of its promises.
 
 // The reply readers of the PC: byte by byte as the TCP client reads, in chunks as a server
-// connection reads, and the reply split of the command routines.
+// connection reads, a reply behind noise or one stray start byte, and the reply split of the
+// command routines.
 void FuzzFrameParsers(const std::uint8_t* data, std::size_t size);
 
 // The client-mode server over loopback: the first byte picks 1 to 4 connections, the rest is

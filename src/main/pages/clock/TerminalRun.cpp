@@ -1,6 +1,7 @@
 #include "TerminalRun.h"
 
 #include "ClockInPopup.h"
+#include "CommLog.h"
 #include "EmployeeBackup.h"
 #include "EmployeeRestore.h"
 #include "PageContext.h"
@@ -8,6 +9,7 @@
 #include "TemplateFolder.h"
 #include "TerminalEmployees.h"
 #include "TerminalUserRecord.h"
+#include "TimedFailureLog.h"
 #include "TransferContext.h"
 #include "TerminalListModel.h"
 #include "Terminals.h"
@@ -44,6 +46,9 @@ TerminalRun::TerminalRun(PageContext& context, ClockPage& page, ClockInPopup& po
     m_hooks.pump = pump;
     m_hooks.notice = [this](const QString& text) { m_ctx.notice(text); };
     m_hooks.question = [this](const QString& text) { return m_ctx.question(text); };
+    m_timedFailures = std::make_unique<TimedFailureLog>(m_ctx.terminals().log(), &m_ctx.texts().file());
+    m_hooks.failureLog = m_timedFailures.get();
+    m_hooks.failureCause = [this] { return TimedFailureLog::causeOf(m_download.failure); };
     setRoutine(opReadNewRecords, [this](TerminalLink& link, std::uint64_t id) { return ReadNewRecords(link, id, m_download); });
     setRoutine(opReadAllRecords, [this](TerminalLink& link, std::uint64_t id) { return ReadAllRecords(link, id, m_download); });
     setRoutine(opBackupEmployees, [this](TerminalLink& link, std::uint64_t id) {

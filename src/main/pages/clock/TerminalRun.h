@@ -11,6 +11,7 @@ class ClockPage;
 class PageContext;
 class RecordStore;
 class TerminalLink;
+class TimedFailureLog;
 
 // One run of a terminal operation over the ticked terminals of the list, with the Time Clock
 // page's memo and gauge for its progress; the buttons and the timed download start it. Asks
@@ -40,5 +41,6 @@ private:
     OperationRunner::Hooks m_hooks;
     std::map<int, OperationRunner::Routine> m_routines;
     std::unique_ptr<RecordStore> m_store; // for the length of one run
+    std::unique_ptr<TimedFailureLog> m_timedFailures;
     DownloadContext m_download;
 };
