@@ -3,6 +3,7 @@
 #include "pages/clock/FrmNew.h"
 #include "pages/ClockPage.h"
 #include "TerminalIcons.h"
+#include "TerminalEntryList.h"
 #include "TerminalListModel.h"
 #include "Terminals.h"
 #include "TerminalLink.h"
@@ -30,7 +31,7 @@ protected:
         show();
         page = window->clockPage();
         view = find<QListView>("ListView1");
-        list = &ctx().terminals().list();
+        list = &ctx().terminals().listModel();
         ASSERT_TRUE(page && view && view->model() == list);
         page->execDialog = [this](QDialog& d) {
             auto& dialog = static_cast<FrmNew&>(d);
@@ -82,7 +83,7 @@ protected:
     ClockPage* page = nullptr;
     QListView* view = nullptr;
     TerminalListModel* list = nullptr; // what the view shows
-    TerminalListModel& terminals() const { return *list; }
+    TerminalEntryList& terminals() const { return ctx().terminals().list(); }
     std::function<void(FrmNew&)> drive;
 };
 

@@ -7,6 +7,7 @@
 #include "TerminalLink.h"
 #include "dialogs/PopUp.h"
 #include "pages/ClockPage.h"
+#include "TerminalEntryList.h"
 #include "TerminalListModel.h"
 #include "Terminals.h"
 #include "pages/clock/ClockInPopup.h"
@@ -140,7 +141,7 @@ protected:
     TerminalEmulator yard;
     SimLanClientTerminal yardTerminal {yard};
     ClockPage* page = nullptr;
-    TerminalListModel& terminals() const { return ctx().terminals().list(); }
+    TerminalEntryList& terminals() const { return ctx().terminals().list(); }
     OperationPanel* ops = nullptr;
 };
 

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "TerminalEntryList.h"
 #include "TerminalListModel.h"
 #include "Terminals.h"
 #include "pages/clock/TerminalServer.h"

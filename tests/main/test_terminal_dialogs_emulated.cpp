@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "TerminalEntryList.h"
 #include "TerminalListModel.h"
 #include "Terminals.h"
 
@@ -62,7 +63,7 @@ protected:
     TerminalEmulator emulator;
     SimLanServerTerminal terminal {emulator};
     ClockPage* page = nullptr;
-    TerminalListModel& terminals() const { return ctx().terminals().list(); }
+    TerminalEntryList& terminals() const { return ctx().terminals().list(); }
 };
 
 // What the window system does when the user minimises a dialog and brings it back.

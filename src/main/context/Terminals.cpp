@@ -3,6 +3,7 @@
 #include "CommLog.h"
 #include "SgIoDevice.h"
 #include "TerminalLink.h"
+#include "TerminalEntryList.h"
 #include "TerminalListModel.h"
 #include "TerminalOperations.h"
 
@@ -10,7 +11,7 @@
 
 Terminals::Terminals(const QString& appDir, const Clock& clock)
     : m_drives(std::make_unique<SgIoDriveProvider>()), m_log(std::make_unique<CommLog>(appDir, clock)),
-      m_list(std::make_unique<TerminalListModel>())
+      m_list(std::make_unique<TerminalEntryList>()), m_listModel(std::make_unique<TerminalListModel>(*m_list))
 {
     setPeerServer(nullptr);
 }

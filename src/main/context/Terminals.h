@@ -12,6 +12,7 @@ class CommLog;
 class PeerServer;
 class ScsiDriveProvider;
 class TerminalLink;
+class TerminalEntryList;
 class TerminalListModel;
 
 // The terminals as every page reaches them: the one link to terminals and the desk scanner
@@ -28,7 +29,9 @@ public:
 
     TerminalLink& link() { return *m_link; }
     CommLog& log() { return *m_log; }
-    TerminalListModel& list() { return *m_list; }
+    // The terminal list, and the model the list view shows it through.
+    TerminalEntryList& list() { return *m_list; }
+    TerminalListModel& listModel() { return *m_listModel; }
 
     // The PC's server for terminals in client mode (none: nullptr). The link is built again
     // around it, keeping its settings and current terminal.
@@ -46,6 +49,7 @@ private:
     std::unique_ptr<ScsiDriveProvider> m_drives;
     std::unique_ptr<CommLog> m_log;
     std::unique_ptr<TerminalLink> m_link;
-    std::unique_ptr<TerminalListModel> m_list;
+    std::unique_ptr<TerminalEntryList> m_list;
+    std::unique_ptr<TerminalListModel> m_listModel;
     PeerServer* m_server = nullptr;
 };

@@ -1,71 +1,29 @@
 #include "TerminalListModel.h"
 
+#include "TerminalEntryList.h"
 #include "TerminalIcons.h"
 
-TerminalListModel::TerminalListModel(QObject* parent) : QAbstractListModel(parent) {}
-
-TerminalEntry TerminalListModel::entry(int row) const
+TerminalListModel::TerminalListModel(TerminalEntryList& list, QObject* parent) : QAbstractListModel(parent), m_list(list)
 {
-    return row >= 0 && row < m_entries.size() ? m_entries.at(row) : TerminalEntry{};
-}
-
-void TerminalListModel::setEntry(int row, const TerminalEntry& entry)
-{
-    if (row < 0 || row >= m_entries.size())
-        return;
-    m_entries[row] = entry;
-    Q_EMIT dataChanged(index(row), index(row));
-}
-
-void TerminalListModel::setSubItem(int row, TerminalEntry::SubItem subItem, const QString& text)
-{
-    TerminalEntry e = entry(row);
-    e.setSubItem(subItem, text);
-    setEntry(row, e);
-}
-
-void TerminalListModel::setChecked(int row, bool checked)
-{
-    TerminalEntry e = entry(row);
-    e.checked = checked;
-    setEntry(row, e);
-}
-
-void TerminalListModel::append(const TerminalEntry& entry)
-{
-    const int row = int(m_entries.size());
-    beginInsertRows({}, row, row);
-    m_entries.append(entry);
-    endInsertRows();
-}
-
-void TerminalListModel::remove(int row)
-{
-    if (row < 0 || row >= m_entries.size())
-        return;
-    beginRemoveRows({}, row, row);
-    m_entries.removeAt(row);
-    endRemoveRows();
-}
-
-int TerminalListModel::firstCheckedRow() const
-{
-    for (int i = 0; i < m_entries.size(); ++i)
-        if (m_entries.at(i).checked)
-            return i;
-    return -1;
+    TerminalEntryList::Observer o;
+    o.aboutToAppend = [this](int row) { beginInsertRows({}, row, row); };
+    o.appended = [this](int) { endInsertRows(); };
+    o.aboutToRemove = [this](int row) { beginRemoveRows({}, row, row); };
+    o.removed = [this](int) { endRemoveRows(); };
+    o.changed = [this](int row) { Q_EMIT dataChanged(index(row), index(row)); };
+    m_list.setObserver(std::move(o));
 }
 
 int TerminalListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_entries.size());
+    return parent.isValid() ? 0 : m_list.entryCount();
 }
 
 QVariant TerminalListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_entries.size())
+    if (!index.isValid() || index.row() >= m_list.entryCount())
         return {};
-    const TerminalEntry& e = m_entries.at(index.row());
+    const TerminalEntry e = m_list.entry(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return e.caption;
@@ -82,9 +40,9 @@ QVariant TerminalListModel::data(const QModelIndex& index, int role) const
 
 bool TerminalListModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || index.row() >= m_entries.size() || role != Qt::CheckStateRole)
+    if (!index.isValid() || index.row() >= m_list.entryCount() || role != Qt::CheckStateRole)
         return false;
-    setChecked(index.row(), value.toInt() == Qt::Checked);
+    m_list.setChecked(index.row(), value.toInt() == Qt::Checked);
     return true;
 }
 

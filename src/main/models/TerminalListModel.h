@@ -1,33 +1,20 @@
 #pragma once
 
-#include "TerminalEntry.h"
-#include "TerminalList.h"
-
 #include <QAbstractListModel>
-#include <QList>
 
-// The terminal list: one entry per registered terminal with its tick, caption, image (0 online,
-// 1 offline) and nine sub-items. Terminal work reads and changes the entries here; the Time
-// Clock page's list view shows them, and a tick set there marks an entry for the next operation.
-class TerminalListModel : public QAbstractListModel, public TerminalList
+class TerminalEntryList;
+
+// The terminal list as the Time Clock page's list view shows it: each entry's caption, its
+// 48 x 48 image (0 online, 1 offline) and its tick, which the user sets there to mark the entry
+// for the next operation; the nine sub-items under SubItemsRole. It follows every change of the
+// list it shows.
+class TerminalListModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
     static constexpr int SubItemsRole = Qt::UserRole + 1; // the nine sub-items as a QStringList
 
-    explicit TerminalListModel(QObject* parent = nullptr);
-
-    int entryCount() const override { return int(m_entries.size()); }
-    TerminalEntry entry(int row) const override;
-    void setEntry(int row, const TerminalEntry& entry) override;
-    void setSubItem(int row, TerminalEntry::SubItem subItem, const QString& text);
-    void setChecked(int row, bool checked);
-    void append(const TerminalEntry& entry);
-    void remove(int row);
-
-    int CountCheckedTerminals() const { return countChecked(); }
-    // Row of the first ticked entry, -1 when none.
-    int firstCheckedRow() const;
+    explicit TerminalListModel(TerminalEntryList& list, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -35,5 +22,5 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    QList<TerminalEntry> m_entries;
+    TerminalEntryList& m_list;
 };

@@ -7,6 +7,7 @@
 #include "SafeFormat.h"
 #include "TerminalForm.h"
 #include "TerminalLink.h"
+#include "TerminalEntryList.h"
 #include "TerminalListModel.h"
 #include "TerminalRegistry.h"
 #include "Terminals.h"
@@ -47,7 +48,7 @@ void ClockPage::buildControls()
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setModel(&m_list);
+    ListView1->setModel(&m_ctx.terminals().listModel());
 
     const auto button = [&](QPushButton*& b, const char* name, const char* caption, int x) {
         b = new QPushButton(QString::fromUtf8(caption), listGroup);

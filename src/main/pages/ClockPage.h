@@ -13,7 +13,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QWidget;
-class TerminalListModel;
+class TerminalEntryList;
 class TerminalRegistry;
 
 // The Time Clock page: the terminal list (the shared list of the terminals, shown as 48 x 48
@@ -63,6 +63,6 @@ private:
 
     PageContext& m_ctx;
     QWidget* m_panel;
-    TerminalListModel& m_list;
+    TerminalEntryList& m_list;
     int m_gaugeMax = 0;
 };

@@ -5,7 +5,7 @@
 #include "NetConfigForm.h"
 #include "TerminalKeyFilter.h"
 #include "TerminalLink.h"
-#include "TerminalListModel.h"
+#include "TerminalEntryList.h"
 #include "TerminalRegistry.h"
 #include "Terminals.h"
 #include "pages/ClockPage.h"
@@ -116,7 +116,7 @@ void FrmNetInfo::S_OKClick()
         form.text[i] = edits[std::size_t(i)]->text();
     form.workMode = CB6_Flag->currentIndex();
 
-    TerminalListModel& list = m_ctx.terminals().list();
+    TerminalEntryList& list = m_ctx.terminals().list();
     const int row = list.firstCheckedRow();
     S_OK->setEnabled(false);
     const int invalid = ApplyNetConfigForm(form, m_prefix, m_config);

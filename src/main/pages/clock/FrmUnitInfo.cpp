@@ -4,7 +4,7 @@
 #include "PageContext.h"
 #include "TerminalCommands.h"
 #include "TerminalLink.h"
-#include "TerminalListModel.h"
+#include "TerminalEntryList.h"
 #include "Terminals.h"
 #include "pages/ClockPage.h"
 
@@ -76,7 +76,7 @@ void FrmUnitInfo::S_GetClick()
 {
     for (QLineEdit* e : edits)
         e->clear();
-    TerminalListModel& list = m_ctx.terminals().list();
+    TerminalEntryList& list = m_ctx.terminals().list();
     const int row = list.firstCheckedRow();
     if (row < 0)
         return;

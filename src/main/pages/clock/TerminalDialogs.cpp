@@ -6,6 +6,7 @@
 #include "PageContext.h"
 #include "TerminalCommands.h"
 #include "TerminalLink.h"
+#include "TerminalEntryList.h"
 #include "TerminalListModel.h"
 #include "TerminalOperations.h"
 #include "Terminals.h"
@@ -33,7 +34,7 @@ TerminalDialogs::TerminalDialogs(PageContext& context, ClockPage& page)
 
 bool TerminalDialogs::OpenSelectedTerminal(int kind, NetConfig* config)
 {
-    TerminalListModel& list = m_ctx.terminals().list();
+    TerminalEntryList& list = m_ctx.terminals().list();
     const int ticked = list.CountCheckedTerminals();
     if (ticked == 0) {
         m_ctx.notice(m_ctx.texts().commText("Msg1", "Have not select the terminal!"));
@@ -44,7 +45,7 @@ bool TerminalDialogs::OpenSelectedTerminal(int kind, NetConfig* config)
         return false;
     }
     const int row = list.firstCheckedRow();
-    m_page.ListView1->setCurrentIndex(list.index(row));
+    m_page.ListView1->setCurrentIndex(m_ctx.terminals().listModel().index(row));
     m_ctx.terminals().LoadCurrentTerminal(row);
     m_page.Memo1->clear();
     TerminalLink& link = m_ctx.terminals().link();

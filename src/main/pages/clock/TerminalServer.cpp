@@ -4,13 +4,14 @@
 #include "PageContext.h"
 #include "PeerServer.h"
 #include "TerminalLink.h"
+#include "TerminalEntryList.h"
 #include "TerminalListModel.h"
 #include "Terminals.h"
 
 TerminalServer::TerminalServer(PageContext& context, QObject* parent) : QObject(parent), m_ctx(context)
 {
     // The server binds connections against a copy of the list; keep it current.
-    TerminalListModel* list = &m_ctx.terminals().list();
+    TerminalListModel* list = &m_ctx.terminals().listModel();
     connect(list, &QAbstractItemModel::rowsInserted, this, &TerminalServer::syncRegistry);
     connect(list, &QAbstractItemModel::rowsRemoved, this, &TerminalServer::syncRegistry);
     connect(list, &QAbstractItemModel::dataChanged, this, &TerminalServer::syncRegistry);
@@ -53,7 +54,7 @@ void TerminalServer::syncRegistry()
 {
     if (!m_server)
         return;
-    const TerminalListModel& list = m_ctx.terminals().list();
+    const TerminalEntryList& list = m_ctx.terminals().list();
     QVector<PeerServer::RegistryEntry> entries;
     for (int row = 0; row < list.entryCount(); ++row) {
         const TerminalEntry e = list.entry(row);
@@ -66,7 +67,7 @@ void TerminalServer::drainMarks()
 {
     if (!m_server)
         return;
-    TerminalListModel& list = m_ctx.terminals().list();
+    TerminalEntryList& list = m_ctx.terminals().list();
     for (const PeerMark& mark : m_server->takeMarks()) {
         for (int row = 0; row < list.entryCount(); ++row) {
             TerminalEntry e = list.entry(row);

@@ -4,7 +4,7 @@
 #include "Navigation.h"
 #include "OperationRunner.h"
 #include "PageContext.h"
-#include "TerminalListModel.h"
+#include "TerminalEntryList.h"
 #include "TerminalRun.h"
 #include "Terminals.h"
 #include "pages/ClockPage.h"
@@ -42,7 +42,7 @@ void TimedDownload::Timer2Timer()
                 b->setEnabled(true);
         m_timer->start();
     });
-    TerminalListModel& list = m_ctx.terminals().list();
+    TerminalEntryList& list = m_ctx.terminals().list();
     for (int row = 0; row < list.entryCount(); ++row)
         if (!list.entry(row).checked)
             list.setChecked(row, true);

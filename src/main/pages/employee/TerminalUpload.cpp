@@ -4,7 +4,7 @@
 #include "SelectedEmployees.h"
 #include "TemplateFolder.h"
 #include "TerminalEmployees.h"
-#include "TerminalListModel.h"
+#include "TerminalEntryList.h"
 #include "TerminalUserRecord.h"
 #include "Terminals.h"
 
