@@ -3,7 +3,7 @@
 #include "pages/clock/FrmNew.h"
 #include "pages/ClockPage.h"
 #include "TerminalIcons.h"
-#include "TerminalEntryList.h"
+#include "TerminalList.h"
 #include "TerminalListModel.h"
 #include "Terminals.h"
 #include "TerminalLink.h"

@@ -7,7 +7,7 @@
 #include "TerminalLink.h"
 #include "dialogs/PopUp.h"
 #include "pages/ClockPage.h"
-#include "TerminalEntryList.h"
+#include "TerminalList.h"
 #include "TerminalListModel.h"
 #include "Terminals.h"
 #include "pages/clock/ClockInPopup.h"

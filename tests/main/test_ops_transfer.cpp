@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-#include "TerminalEntryList.h"
+#include "TerminalList.h"
 #include "TerminalListModel.h"
 #include "Terminals.h"
 #include "pages/clock/TerminalServer.h"

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "TerminalEntryList.h"
+#include "TerminalList.h"
 #include "TerminalListModel.h"
 #include "Terminals.h"
 

@@ -3,7 +3,7 @@
 #include "CommLog.h"
 #include "SgIoDevice.h"
 #include "TerminalLink.h"
-#include "TerminalEntryList.h"
+#include "TerminalList.h"
 #include "TerminalListModel.h"
 #include "TerminalOperations.h"
 

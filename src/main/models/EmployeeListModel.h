@@ -31,7 +31,7 @@ public:
     void setCompanyName(const QString& name);
     void setRows(QList<EmployeeRow> rows);
     void clear() { setRows({}); }
-    const EmployeeRow& row(int i) const { return m_rows.at(i); }
+    const EmployeeRow& employeeAt(int row) const { return m_rows.at(row); }
     int rowOf(qint64 userid) const;
     // Changes the department a row shows without reading the list again.
     void setDept(int row, int deptId, const QString& deptName);

@@ -1,6 +1,6 @@
 #include "TerminalListModel.h"
 
-#include "TerminalEntryList.h"
+#include "TerminalList.h"
 #include "TerminalIcons.h"
 
 TerminalListModel::TerminalListModel(TerminalEntryList& list, QObject* parent) : QAbstractListModel(parent), m_list(list)

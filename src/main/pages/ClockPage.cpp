@@ -7,7 +7,7 @@
 #include "SafeFormat.h"
 #include "TerminalForm.h"
 #include "TerminalLink.h"
-#include "TerminalEntryList.h"
+#include "TerminalList.h"
 #include "TerminalListModel.h"
 #include "TerminalRegistry.h"
 #include "Terminals.h"

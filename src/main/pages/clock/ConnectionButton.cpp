@@ -5,7 +5,7 @@
 #include "NavIcons.h"
 #include "Navigation.h"
 #include "PageContext.h"
-#include "TerminalEntryList.h"
+#include "TerminalList.h"
 #include "Terminals.h"
 #include "widgets/WindowDisabled.h"
 

@@ -5,7 +5,7 @@
 #include "NetConfigForm.h"
 #include "TerminalKeyFilter.h"
 #include "TerminalLink.h"
-#include "TerminalEntryList.h"
+#include "TerminalList.h"
 #include "TerminalRegistry.h"
 #include "Terminals.h"
 #include "pages/ClockPage.h"

@@ -4,7 +4,7 @@
 #include "PageContext.h"
 #include "TerminalCommands.h"
 #include "TerminalLink.h"
-#include "TerminalEntryList.h"
+#include "TerminalList.h"
 #include "Terminals.h"
 #include "pages/ClockPage.h"
 

@@ -6,7 +6,7 @@
 #include "PageContext.h"
 #include "TerminalCommands.h"
 #include "TerminalLink.h"
-#include "TerminalEntryList.h"
+#include "TerminalList.h"
 #include "TerminalListModel.h"
 #include "TerminalOperations.h"
 #include "Terminals.h"

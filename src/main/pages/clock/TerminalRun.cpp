@@ -11,7 +11,7 @@
 #include "TerminalUserRecord.h"
 #include "TimedFailureLog.h"
 #include "TransferContext.h"
-#include "TerminalEntryList.h"
+#include "TerminalList.h"
 #include "Terminals.h"
 #include "pages/ClockPage.h"
 

@@ -4,7 +4,7 @@
 #include "PageContext.h"
 #include "PeerServer.h"
 #include "TerminalLink.h"
-#include "TerminalEntryList.h"
+#include "TerminalList.h"
 #include "TerminalListModel.h"
 #include "Terminals.h"
 

@@ -4,7 +4,7 @@
 #include "Navigation.h"
 #include "OperationRunner.h"
 #include "PageContext.h"
-#include "TerminalEntryList.h"
+#include "TerminalList.h"
 #include "TerminalRun.h"
 #include "Terminals.h"
 #include "pages/ClockPage.h"

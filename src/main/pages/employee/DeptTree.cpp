@@ -128,7 +128,7 @@ void DeptTree::DeptListEdited(QTreeWidgetItem* item, QString text)
         // Listed employees of the department show its new name.
         EmployeeListModel& listed = m_ctx.employees();
         for (int row = 0; row < listed.rowCount(); ++row)
-            if (listed.row(row).deptId == deptId)
+            if (listed.employeeAt(row).deptId == deptId)
                 listed.setDept(row, deptId, text);
     } else {
         m_ctx.setCompanyName(text);

@@ -131,7 +131,7 @@ QList<qint64> EmployeeListPanel::selectedIds() const
 {
     QList<qint64> ids;
     for (int row : m_grid->selectedRowNumbers())
-        ids << m_model->row(row).userid;
+        ids << m_model->employeeAt(row).userid;
     return ids;
 }
 
@@ -186,7 +186,7 @@ void EmployeeListPanel::DB_UserCellClick()
     setListButtons(true);
     const QModelIndex current = m_grid->currentIndex();
     const int row = current.isValid() ? current.row() : rows.first();
-    m_editor->showEmployee(m_model->row(row).userid, rows.size() == 1);
+    m_editor->showEmployee(m_model->employeeAt(row).userid, rows.size() == 1);
 }
 
 void EmployeeListPanel::U_DelClick()
@@ -252,7 +252,7 @@ void EmployeeListPanel::MoveSelectedEmployeesToDept(int deptId)
         return;
     QList<qint64> ids;
     for (int row : rows)
-        ids << m_model->row(row).userid;
+        ids << m_model->employeeAt(row).userid;
     QString error;
     {
         const BusyCursor busy;

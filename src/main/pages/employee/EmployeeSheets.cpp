@@ -147,7 +147,7 @@ void EmployeeSheets::U_OutClick()
     QList<EmployeeWorkbook::Row> rows;
     rows.reserve(model->rowCount());
     for (int r = 0; r < model->rowCount(); ++r) {
-        const EmployeeRow& e = model->row(r);
+        const EmployeeRow& e = model->employeeAt(r);
         rows.append({e.userid, e.name, e.deptName.isEmpty() ? m_ctx.SysParams.Company : e.deptName});
     }
     QStringList titles;

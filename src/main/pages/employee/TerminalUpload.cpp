@@ -4,7 +4,7 @@
 #include "SelectedEmployees.h"
 #include "TemplateFolder.h"
 #include "TerminalEmployees.h"
-#include "TerminalEntryList.h"
+#include "TerminalList.h"
 #include "TerminalUserRecord.h"
 #include "Terminals.h"
 
