@@ -183,6 +183,32 @@ TEST_F(EmployeeEditor, SaveAddsAndUpdates)
     EXPECT_EQ(status->text(), "");
 }
 
+// Employees that came from a spreadsheet, a terminal or a flash disk may have longer IDs and
+// passwords than can be typed here: they are shown whole and saved unchanged.
+TEST_F(EmployeeEditor, LongerStoredIdsAndPasswordsAreShownAndSavedWhole)
+{
+    exec("INSERT INTO Userinfo (Userid, Name, Pwd, Deptid) VALUES (1234567, 'Long', '1048575', -1)");
+    chooseNode(0);
+    auto* grid = page()->list().grid();
+    int row = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 0).data().toString() == "1234567")
+            row = r;
+    ASSERT_GE(row, 0);
+    grid->selectRow(row);
+    page()->list().DB_UserCellClick();
+    EXPECT_EQ(id->text(), "1234567");
+    EXPECT_EQ(name->text(), "Long");
+    EXPECT_EQ(pwd->text(), "1048575");
+    name->setText("Longer");
+    save->click();
+    EXPECT_EQ(this->row(1234567), QStringList({"Longer", "1048575", "NULL", "-1", "NULL", "0"}));
+    EXPECT_TRUE(this->row(123456).isEmpty()); // no employee made from a cut ID
+    // Typing keeps its limit once the fields are emptied for another employee.
+    typeId("12345678");
+    EXPECT_EQ(id->text(), "123456");
+}
+
 TEST_F(EmployeeEditor, ARefusedSaveKeepsWhatWasTyped)
 {
     exec("CREATE TRIGGER refuse BEFORE INSERT ON Userinfo BEGIN SELECT RAISE(ABORT, 'refused'); END");

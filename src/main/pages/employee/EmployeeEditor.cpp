@@ -7,8 +7,11 @@
 #include "widgets/DeptSelector.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QRegularExpressionValidator>
+
+#include <algorithm>
 
 using namespace Controls;
 
@@ -16,6 +19,25 @@ namespace {
 
 const QColor kStatusColour(0xBE, 0x86, 0x01);
 const QColor kErrorColour(0xFF, 0x00, 0x00);
+
+// What may be typed into the ID and password fields.
+constexpr int kTypedIdLength = 6;
+constexpr int kTypedPasswordLength = 6;
+
+// Shows a stored value whole: an import, a terminal backup or a flash disk may bring longer IDs
+// and passwords than can be typed here, and a field cut to its typing limit would save (or
+// create) another employee or another password. Typing keeps its limit once the field is empty.
+void showWhole(QLineEdit* field, const QString& text, int typedLength)
+{
+    field->setMaxLength(std::max<int>(typedLength, int(text.size())));
+    field->setText(text);
+}
+
+void clearTo(QLineEdit* field, int typedLength)
+{
+    field->clear();
+    field->setMaxLength(typedLength);
+}
 
 } // namespace
 
@@ -36,9 +58,9 @@ EmployeeEditor::EmployeeEditor(PageContext& context, QWidget* panel)
         return r;
     };
     const int nameLength = Schema::maxLength(QStringLiteral("Userinfo"), QStringLiteral("Name"));
-    m_id = edit(box, "L_ID", QString(), 6, row("Lbl_ID", "ID"));
+    m_id = edit(box, "L_ID", QString(), kTypedIdLength, row("Lbl_ID", "ID"));
     m_name = edit(box, "L_Name", QString(), nameLength, row("Lbl_Name", "Name"));
-    m_pwd = edit(box, "L_PWD", QString(), 6, row("Lbl_PWD", "Password"));
+    m_pwd = edit(box, "L_PWD", QString(), kTypedPasswordLength, row("Lbl_PWD", "Password"));
     // The terminal password is a secret: typed, never shown.
     m_pwd->setEchoMode(QLineEdit::Password);
     m_card = edit(box, "L_Card", QString(), Schema::maxLength(QStringLiteral("Userinfo"), QStringLiteral("Cardnum")),
@@ -93,14 +115,14 @@ void EmployeeEditor::setEmployeeButtons(bool enabled)
 void EmployeeEditor::reset()
 {
     setEmployeeButtons(false);
-    m_id->clear();
+    clearTo(m_id, kTypedIdLength);
     clearEmployeeFields(0);
 }
 
 void EmployeeEditor::clearEmployeeFields(int deptPosition)
 {
     m_name->clear();
-    m_pwd->clear();
+    clearTo(m_pwd, kTypedPasswordLength);
     m_card->clear();
     m_dept->setCurrentIndex(deptPosition);
     m_gender->setCurrentIndex(0);
@@ -110,7 +132,7 @@ void EmployeeEditor::clearEmployeeFields(int deptPosition)
 
 void EmployeeEditor::showEmployee(qint64 userid, bool single)
 {
-    m_id->setText(QString::number(userid));
+    showWhole(m_id, QString::number(userid), kTypedIdLength);
     // Several chosen rows are for the list buttons; the editor only shows the current one.
     setEmployeeButtons(single);
 }
@@ -118,7 +140,7 @@ void EmployeeEditor::showEmployee(qint64 userid, bool single)
 void EmployeeEditor::showNoEmployee()
 {
     setEmployeeButtons(false);
-    m_id->clear();
+    clearTo(m_id, kTypedIdLength);
     clearEmployeeFields(treePosition());
 }
 
@@ -177,8 +199,10 @@ void EmployeeEditor::L_IDChange()
 {
     m_status->clear();
     const QString idText = m_id->text();
-    if (idText.isEmpty())
+    if (idText.isEmpty()) {
+        m_id->setMaxLength(kTypedIdLength); // a longer stored ID was shown before
         return;
+    }
     m_uSave->setEnabled(true);
     const auto id = Employees::parseId(idText);
     const std::optional<EmployeeRecord> e = id ? Employees(m_ctx.db(), m_ctx.appDir()).load(*id) : std::nullopt;
@@ -186,7 +210,7 @@ void EmployeeEditor::L_IDChange()
         for (QPushButton* b : {m_uEnroll, m_pAdd, m_pTake})
             b->setEnabled(true);
         m_name->setText(e->name);
-        m_pwd->setText(e->pwd);
+        showWhole(m_pwd, e->pwd, kTypedPasswordLength);
         m_card->setText(e->cardnum);
         SelectDeptById(e->deptId);
         m_gender->setCurrentIndex(e->sex == QLatin1String("0") ? 0 : e->sex == QLatin1String("1") ? 1 : -1);
