@@ -103,6 +103,21 @@ TEST_F(FlashPageTest, TheDriveListIsRefreshedByItsButtonAndWhenThePageIsShown)
     EXPECT_EQ(prompts.texts(), QStringList {"Can not find the bak.kq file in the U disk!"});
 }
 
+// A stick taken out after the list was made: its mount folder stays behind on the PC's own
+// disk, and nothing may be read from or written into it.
+TEST_F(FlashPageTest, ADriveTakenOutSinceTheListWasMadeIsNotUsed)
+{
+    drives = {drive("E"), drive("F")};
+    panel->U_Refresh->click();
+    ASSERT_EQ(panel->C_U->currentText(), drive("F"));
+    drives = {drive("E")};
+    panel->U_Restore->click();
+    EXPECT_EQ(prompts.texts(), QStringList {"Cannot find the U disk in your PC!"});
+    EXPECT_TRUE(QDir(drive("F")).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(memo().contains(QStringLiteral("successfully"))) << memo().toStdString();
+    EXPECT_EQ(choices(), drives);
+}
+
 TEST_F(FlashPageTest, EmployeesComeInAndGoOutThroughTheChosenDrive)
 {
     drives = {drive("STICK")};

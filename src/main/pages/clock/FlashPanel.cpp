@@ -77,11 +77,17 @@ std::optional<QString> FlashPanel::chosenDrive()
 {
     if (C_U->currentText().isEmpty())
         U_RefreshClick();
-    if (C_U->currentText().isEmpty()) {
+    const QString chosen = C_U->currentText();
+    // A drive taken out since the list was made leaves its empty mount folder behind on the
+    // PC's own disk: reading or writing there would report a transfer that never reached it.
+    const bool stillThere = !chosen.isEmpty() && m_drives && m_drives->mountedDrives().contains(chosen);
+    if (!stillThere) {
+        if (!chosen.isEmpty())
+            U_RefreshClick();
         m_ctx.notice(m_ctx.texts().commText("Msg40", FlashText::NoDisk));
         return std::nullopt;
     }
-    return C_U->currentText();
+    return chosen;
 }
 
 void FlashPanel::run(const std::function<void(const FlashDisk&, const FlashContext&)>& transfer)
