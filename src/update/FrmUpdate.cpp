@@ -225,8 +225,13 @@ void FrmUpdate::FormActivate()
     repaint();
     // Files from the server replace the program: without a publisher's key to check them
     // against, nothing is taken from it.
-    if (m_services.publicKey.isEmpty())
-        return refuseServer();
+    if (m_services.publicKey.isEmpty()) {
+        Memo1->appendPlainText(text("Msg8", "This program was built without the publisher's key: it cannot check an "
+                                            "update, so it takes none."));
+        S_Update->setEnabled(false);
+        emit versionTestDone();
+        return;
+    }
     fetch(QLatin1String(kUpdateIndexName), [this](bool ok, const QByteArray& updateIni) {
         if (!ok)
             return refuseServer();

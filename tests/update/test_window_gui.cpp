@@ -228,7 +228,8 @@ TEST_F(UpdateWindowTest, WithoutABuiltInKeyNoUpdateIsOffered)
     publish();
     open();
     EXPECT_FALSE(window->S_Update->isEnabled());
-    EXPECT_TRUE(window->Memo1->toPlainText().contains("Failed to connect to the server."));
+    EXPECT_TRUE(window->Memo1->toPlainText().contains("built without the publisher's key"));
+    EXPECT_FALSE(window->Memo1->toPlainText().contains("Failed to connect to the server."));
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder->path() + "/Update.ini"));
 }
