@@ -2,6 +2,8 @@
 
 #include "AttendanceUnits.h"
 
+#include <algorithm>
+
 using namespace AttendanceUnits;
 
 namespace {
@@ -90,8 +92,10 @@ void period1(MemTab& d, const TBasePar& r, StatTotals& t)
             m += o;
         }
     };
+    // Lateness and early leave together may exceed the period (a late punch in, an early one
+    // out): the period then gives no work, never less than none.
     auto work = [&](qint64 m) {
-        d.WorkTime = Hours(m);
+        d.WorkTime = Hours(std::max<qint64>(m, 0));
         t.WorkHours += d.WorkTime;
     };
 
@@ -149,20 +153,17 @@ void period2(MemTab& d, const TBasePar& r, StatTotals& t)
         t.PresentDays += share;
         d.ActualDays += share;
     };
-    auto addWork = [&](qint64 minutes) {
-        const double h = Hours(minutes);
-        d.WorkTime += h;
-        t.WorkHours += h;
-    };
+    // The period's work, each part turned into hours on its own; added to the day at the end,
+    // never less than none (see the first period).
+    double periodHours = 0;
+    auto addWork = [&](qint64 minutes) { periodHours += Hours(minutes); };
     auto judgeIn = [&] {
         const int l = minutesOf(d.CheckTime3) - on;
         if (l > r.LateTime) {
             d.LateTime += l;
             d.LateTimes += 1;
             t.LateCount += 1;
-            const double h = Hours(l);
-            d.WorkTime -= h;
-            t.WorkHours -= h;
+            periodHours -= Hours(l);
         } else if (r.IsOT3 && l <= -r.OverTime3) {
             d.OverTime += -l;
             t.OverMinutes += -l;
@@ -179,10 +180,13 @@ void period2(MemTab& d, const TBasePar& r, StatTotals& t)
             d.EarlyTime += -o;
             d.EarlyTimes += 1;
             t.EarlyCount += 1;
-            const double h = Hours(-o);
-            d.WorkTime -= h;
-            t.WorkHours -= h;
+            periodHours -= Hours(-o);
         }
+    };
+    auto addPeriodWork = [&] {
+        const double h = std::max(periodHours, 0.0);
+        d.WorkTime += h;
+        t.WorkHours += h;
     };
 
     if (noIn && noOut) {
@@ -198,6 +202,7 @@ void period2(MemTab& d, const TBasePar& r, StatTotals& t)
         t.LateCount += 1;
         addWork(qint64(W) - r.CalcLateTime);
         judgeOut();
+        addPeriodWork();
     } else if (noOut) {
         if (!r.NoClockout) {
             absent();
@@ -209,11 +214,13 @@ void period2(MemTab& d, const TBasePar& r, StatTotals& t)
         t.EarlyCount += 1;
         addWork(qint64(W) - r.CalcEarlyTime);
         judgeIn();
+        addPeriodWork();
     } else {
         present();
         addWork(W);
         judgeIn();
         judgeOut();
+        addPeriodWork();
     }
 }
 

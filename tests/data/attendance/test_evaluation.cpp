@@ -108,6 +108,12 @@ TEST(DayEvaluation, OnePeriod)
         {"rest-day work of both pairs", [] { return with(onePeriod(), [](TBasePar& r) { r.IsOT2 = true; }); }, true,
          {"08:00", "12:00", "13:00", "14:31"},
          {.over = 331, .work = 5.52, .workHours = 5.52, .overMinutes = 331}},
+        // The day's span (09:00 to 18:00 here) may be longer than its working minutes: lateness and
+        // early leave together may then exceed them. The day gives no work, not less than none.
+        {"lateness and early leave longer than the working time give no work",
+         [] { return onePeriod("08:00", "17:00", 480); }, false, {"08:13", "08:33"},
+         {.late = 13, .early = 507, .lateTimes = 1, .earlyTimes = 1, .work = 0, .actualDays = 1, .due = 1, .present = 1,
+          .workHours = 0, .lateCount = 1, .earlyCount = 1}},
         {"a day length of 540 minutes is a share of the working day",
          [] { return onePeriod("09:00", "18:00", 540); }, false, {},
          {.absentTime = 9, .absentDays = 1.12, .due = 1, .absentTotal = 1.12}},
@@ -145,6 +151,11 @@ TEST(DayEvaluation, TwoPeriods)
           .earlyCount = 1}},
         {"no punch", base, false, {},
          {.absentTime = 8, .absentDays = 1, .due = 1, .absentTotal = 1}},
+        {"an afternoon of less work than its lateness and early leave adds no work",
+         [] { return with(twoPeriods(), [](TBasePar& r) { r.Worklong2 = 180; }); }, false,
+         {"08:00", "12:00", "13:30", "13:40"},
+         {.late = 30, .early = 200, .lateTimes = 1, .earlyTimes = 1, .work = 4, .actualDays = 0.88, .due = 1,
+          .present = 0.88, .workHours = 4, .lateCount = 1, .earlyCount = 1}},
     };
     for (const EvalCase& c : cases)
         check(c);
