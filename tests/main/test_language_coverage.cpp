@@ -1,0 +1,217 @@
+// Every text the main program's windows, dialogs and reports ask for is in the shipped
+// English.lng: the keys are gathered from the lookups themselves while each form is built, shown
+// and laid out, so a new control or report cell without its line in the language file fails here.
+#include "LanguageLookups.h"
+#include "MainWindowFixture.h"
+#include "ShippedTextsGuard.h"
+
+#include "ClockRecord.h"
+#include "FileDialogs.h"
+#include "dialogs/FrmCameraSet.h"
+#include "dialogs/FrmFlash.h"
+#include "dialogs/FrmSure.h"
+#include "pages/AbnormalPage.h"
+#include "pages/ClockPage.h"
+#include "pages/EmployeePage.h"
+#include "pages/ReportPage.h"
+#include "pages/clock/ClockInPopup.h"
+#include "pages/clock/FrmNetInfo.h"
+#include "pages/clock/FrmNew.h"
+#include "pages/clock/FrmUnitInfo.h"
+#include "pages/clock/OperationPanel.h"
+#include "pages/employee/CameraSource.h"
+#include "pages/employee/EmployeeSheets.h"
+#include "pages/employee/PhotoPanel.h"
+#include "pages/report/ReportOutput.h"
+
+#include "ResultTables.h"
+#include "TerminalCommands.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <set>
+
+namespace {
+
+class NoCamera final : public CameraSource
+{
+public:
+    QStringList devices() const override { return {QStringLiteral("Camera")}; }
+    QList<QSize> frameSizes(int) const override { return {QSize(320, 240)}; }
+    bool start(int, const QSize&) override { return false; }
+    QImage frame() override { return {}; }
+    void stop() override {}
+};
+
+// Results of a short run: one employee with a punch, two days, a summary and a leave entry.
+std::shared_ptr<RunResults> smallRun()
+{
+    auto r = std::make_shared<RunResults>();
+    r->firstDay = QDate(2024, 3, 4);
+    r->lastDay = QDate(2024, 3, 5);
+    MemRecord p;
+    p.Udept = "Sales";
+    p.Ucode = 1;
+    p.Uname = "Ann";
+    p.Checktime.assign("2024-03-04 08:59:00");
+    r->tables.Records = {p};
+    MemUClass d;
+    d.UDept = "Sales";
+    d.UCode = 1;
+    d.UName = "Ann";
+    d.UDate = "2024-03-04";
+    d.WeekDay = "Mon.";
+    d.LateTime = 12;
+    MemUClass d2 = d;
+    d2.UDate = "2024-03-05";
+    d2.LeaveClass = "Leave";
+    d2.LeaveTime = 8;
+    r->tables.Days = {d, d2};
+    MemStat s;
+    s.Udept = "Sales";
+    s.Ucode = 1;
+    s.Uname = "Ann";
+    r->tables.Stats = {s};
+    MemAbnor l;
+    l.Udept = "Sales";
+    l.Ucode = 1;
+    l.Uname = "Ann";
+    l.Begintime = "2024-03-05 00:00:00";
+    l.Endtime = "2024-03-05 23:59:59";
+    l.Abnorshow = "Leave";
+    r->tables.Leaves = {l};
+    return r;
+}
+
+class LanguageCoverage : public MainWindowFixture
+{
+protected:
+    // The lookups of the shipped file that found nothing although the code has a text to show.
+    std::vector<QString> missing() const
+    {
+        std::vector<QString> out;
+        std::set<QString> seen;
+        for (const LanguageLookup& l : recorder.lookups()) {
+            if (l.found || l.defaultText.isEmpty() || QFileInfo(l.filePath).fileName() != QLatin1String("English.lng"))
+                continue;
+            const QString line = l.section + u'/' + l.key + QStringLiteral(" (\"") + l.defaultText + QStringLiteral("\")");
+            if (seen.insert(line).second)
+                out.push_back(line);
+        }
+        return out;
+    }
+    std::set<QString> sectionsAsked() const
+    {
+        std::set<QString> out;
+        for (const LanguageLookup& l : recorder.lookups())
+            out.insert(l.section);
+        return out;
+    }
+    static void closeSoon(QDialog& d)
+    {
+        QTimer::singleShot(0, &d, &QDialog::reject);
+    }
+
+    LanguageLookupRecorder recorder;
+};
+
+TEST_F(LanguageCoverage, EveryFormDialogAndReportFindsItsTextsInEnglishLng)
+{
+    // The main window's creation (login window included) and first show (splash, popup).
+    ASSERT_TRUE(create()) << prompts.texts().join(" | ").toStdString();
+    addSalesAndWorks();
+    show();
+
+    // Every page, as its navigation button opens it, and the Abnormal page's three panels.
+    for (const char* button : {"S_Employee", "S_Clock", "S_Abnormal", "S_Report", "S_Setting", "S_Home"})
+        find<QToolButton>(button)->click();
+    window->S_AbnormalClick();
+    auto* type = find<QComboBox>("M_AType");
+    for (int i = 0; i < type->count(); ++i)
+        type->setCurrentIndex(i);
+    type->setCurrentIndex(0);
+
+    // A language switch applies every text again.
+    ctx().setLanguage(QStringLiteral("English"));
+
+    // The clock-in popup of one punch.
+    window->operations()->clockInPopup().showPunch(ClockRecord{1, QDateTime(QDate(2024, 3, 5), QTime(9, 1)), "0"});
+
+    // The Time Clock page's dialogs.
+    {
+        ClockPage& clock = *window->clockPage();
+        clock.execDialog = [](QDialog& d) {
+            d.show();
+            QApplication::processEvents();
+            return int(QDialog::Rejected);
+        };
+        clock.T_AddClick();
+        NetConfig config;
+        FrmNetInfo net(ctx(), clock, config);
+        net.show();
+        FrmUnitInfo info(ctx(), clock);
+        info.show();
+        QApplication::processEvents();
+    }
+
+    // The employee page's photo settings and the import's four-way question.
+    {
+        window->S_EmployeeClick();
+        PhotoPanel& photos = window->employeePage()->photos();
+        photos.makeCamera = [] { return std::make_unique<NoCamera>(); };
+        photos.runCameraSetDialog = [](FrmCameraSet& d) { d.show(); };
+        photos.P_SetClick();
+        FrmSure sure(ctx().texts().file(), ctx().texts().settings().fontSet);
+        sure.setQuestion("1[Ann;Sales] is already existing,\r\nAre you sure to rewrite employee with [Anne;Sales] ?");
+        sure.show();
+    }
+
+    // The report page: a run's grids, both printed reports and both exports.
+    {
+        window->S_ReportClick();
+        ReportPage& report = *window->reportPage();
+        report.setResults(smallRun());
+        ReportOutput& output = report.output();
+        output.runPreview = [](QPrintPreviewDialog& d) {
+            d.show();
+            QApplication::processEvents();
+        };
+        output.chooseWorkbookFile = [this](const QString&) { return appDir.path() + "run.xlsx"; };
+        output.chooseCsvFolder = [this](const QString&, const QString&) { return appDir.path(); };
+        output.M_DayClick();
+        output.M_AllClick();
+        output.M_OutClick();
+        output.M_Out2Click();
+    }
+
+    // The employee export's sheet.
+    {
+        window->S_EmployeeClick();
+        FileDialogs::setRunner([this](QFileDialog& d) {
+            d.selectFile(appDir.path() + "staff.xlsx");
+            return int(QDialog::Accepted);
+        });
+        window->employeePage()->sheets().U_OutClick();
+        FileDialogs::setRunner({});
+    }
+
+    const std::set<QString> asked = sectionsAsked();
+    for (const char* section : {"FrmMain", "FrmLogin", "FrmFlash", "FrmNew", "FrmNetInfo", "FrmUnitInfo", "FrmSure",
+                                "FrmCameraSet", "Resource", "System", "Report_Day", "Report_Stat", "ReportSource"})
+        EXPECT_TRUE(asked.count(QLatin1String(section))) << section << " was never asked: the walk missed a form";
+
+    const std::vector<QString> lacking = missing();
+    QStringList lines;
+    for (const QString& m : lacking)
+        lines << m;
+    EXPECT_TRUE(lacking.empty()) << "English.lng lacks:\n  " << lines.join("\n  ").toStdString();
+}
+
+} // namespace
