@@ -265,6 +265,11 @@ void FrmMain::FormShow()
         return;
     PageContext& ctx = *m_ctx;
     const AppTexts& texts = ctx.texts();
+    // The loads below let events through (splash, terminal test, fingerprints): a close asked
+    // meanwhile, by the close box or on the program's socket, must not end a half-started
+    // program. It is refused like one during a busy operation.
+    m_starting = true;
+    const auto started = qScopeGuard([this] { m_starting = false; });
     m_strip->showIconHints(texts);
 
     // The splash says what loads; Flash is there for the loads that drive its gauge.
@@ -318,7 +323,7 @@ void FrmMain::FormShow()
 void FrmMain::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    if (m_ctx->busy().any())
+    if (m_starting || m_ctx->busy().any())
         return;
     if (!m_ctx->question(m_ctx->texts().resourceText("ExitSystem", "Are you sure to exit?")))
         return;

@@ -153,6 +153,55 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileBusyAndAsksOtherwise)
     EXPECT_EQ(appDir.read("Chronex.ini"), settingsBefore); // nothing written at close
 }
 
+// The updater and a second start close the program through its socket. A request that arrives
+// while the first show still loads (it lets events through) is refused like one during a busy
+// operation: no question, the start-up goes on to its end, and a later request is honoured.
+TEST_F(MainWindowTest, ACloseRequestWhileTheFirstShowLoadsIsRefused)
+{
+    const QString name = "ChronexTest_" + QUuid::createUuid().toString(QUuid::Id128);
+    SingleInstance instance(name);
+    ASSERT_TRUE(instance.acquire());
+    ASSERT_TRUE(create());
+    ASSERT_TRUE(instance.listen([this] { window->close(); }));
+
+    // The fingerprint load's last pause runs inside the first show.
+    bool askedDuringStartUp = false;
+    window->enrollPanel()->pause = [&](int) {
+        if (askedDuringStartUp)
+            return;
+        askedDuringStartUp = true;
+        std::atomic<bool> answered{false};
+        std::thread asker([&] { answered = SingleInstance::requestClose(name, 3000); });
+        QElapsedTimer t;
+        t.start();
+        while (!answered && t.elapsed() < 5000)
+            QCoreApplication::processEvents();
+        asker.join();
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(window->isVisible());
+        // The close box meanwhile does the same.
+        EXPECT_FALSE(window->close());
+    };
+    show();
+    ASSERT_TRUE(askedDuringStartUp);
+    EXPECT_TRUE(prompts.boxes.empty()) << prompts.texts().join(" | ").toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->Timer2->isActive()); // the start-up ran to its end
+    EXPECT_EQ(window->Flash, nullptr);
+
+    prompts.answers = {true};
+    std::atomic<bool> answered{false};
+    std::thread asker([&] { answered = SingleInstance::requestClose(name, 3000); });
+    QElapsedTimer t;
+    t.start();
+    while ((!answered || window->isVisible()) && t.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    asker.join();
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text, "Are you sure to exit?");
+    EXPECT_FALSE(window->isVisible());
+}
+
 // A folder beside the program that cannot be made ends start-up with a notice that names it as
 // the user sees it there; the machine's path and the system's reason go to the log.
 TEST_F(MainWindowTest, AFolderThatCannotBeMadeIsNamedAndItsReasonLogged)
