@@ -9,6 +9,7 @@
 #include "FileDialogs.h"
 #include "dialogs/FrmCameraSet.h"
 #include "dialogs/FrmFlash.h"
+#include "dialogs/FrmLogin.h"
 #include "dialogs/FrmSure.h"
 #include "pages/AbnormalPage.h"
 #include "pages/ClockPage.h"
@@ -31,8 +32,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 
@@ -93,20 +97,6 @@ std::shared_ptr<RunResults> smallRun()
 class LanguageCoverage : public MainWindowFixture
 {
 protected:
-    // The lookups of the shipped file that found nothing although the code has a text to show.
-    std::vector<QString> missing() const
-    {
-        std::vector<QString> out;
-        std::set<QString> seen;
-        for (const LanguageLookup& l : recorder.lookups()) {
-            if (l.found || l.defaultText.isEmpty() || QFileInfo(l.filePath).fileName() != QLatin1String("English.lng"))
-                continue;
-            const QString line = l.section + u'/' + l.key + QStringLiteral(" (\"") + l.defaultText + QStringLiteral("\")");
-            if (seen.insert(line).second)
-                out.push_back(line);
-        }
-        return out;
-    }
     std::set<QString> sectionsAsked() const
     {
         std::set<QString> out;
@@ -114,17 +104,34 @@ protected:
             out.insert(l.section);
         return out;
     }
-    static void closeSoon(QDialog& d)
+    // A control that shows a text of its own must be named, or the language file cannot reach it.
+    void noteUnnamedTexts(QWidget* window)
     {
-        QTimer::singleShot(0, &d, &QDialog::reject);
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            QString text;
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                text = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(w); l && l->pixmap().isNull())
+                text = l->text();
+            else if (auto* g = qobject_cast<QGroupBox*>(w))
+                text = g->title();
+            if (!text.trimmed().isEmpty() && w->objectName().isEmpty())
+                unnamed << QStringLiteral("%1 \"%2\" in %3").arg(w->metaObject()->className(), text, window->objectName());
+        }
     }
 
     LanguageLookupRecorder recorder;
+    QStringList unnamed;
 };
 
 TEST_F(LanguageCoverage, EveryFormDialogAndReportFindsItsTextsInEnglishLng)
 {
     // The main window's creation (login window included) and first show (splash, popup).
+    runLogin = [this](FrmLogin& login) {
+        login.show();
+        noteUnnamedTexts(&login);
+        login.findChild<QPushButton*>(QStringLiteral("S_OK"))->click();
+    };
     ASSERT_TRUE(create()) << prompts.texts().join(" | ").toStdString();
     addSalesAndWorks();
     show();
@@ -147,8 +154,9 @@ TEST_F(LanguageCoverage, EveryFormDialogAndReportFindsItsTextsInEnglishLng)
     // The Time Clock page's dialogs.
     {
         ClockPage& clock = *window->clockPage();
-        clock.execDialog = [](QDialog& d) {
+        clock.execDialog = [this](QDialog& d) {
             d.show();
+            noteUnnamedTexts(&d);
             QApplication::processEvents();
             return int(QDialog::Rejected);
         };
@@ -156,8 +164,10 @@ TEST_F(LanguageCoverage, EveryFormDialogAndReportFindsItsTextsInEnglishLng)
         NetConfig config;
         FrmNetInfo net(ctx(), clock, config);
         net.show();
+        noteUnnamedTexts(&net);
         FrmUnitInfo info(ctx(), clock);
         info.show();
+        noteUnnamedTexts(&info);
         QApplication::processEvents();
     }
 
@@ -166,11 +176,15 @@ TEST_F(LanguageCoverage, EveryFormDialogAndReportFindsItsTextsInEnglishLng)
         window->S_EmployeeClick();
         PhotoPanel& photos = window->employeePage()->photos();
         photos.makeCamera = [] { return std::make_unique<NoCamera>(); };
-        photos.runCameraSetDialog = [](FrmCameraSet& d) { d.show(); };
+        photos.runCameraSetDialog = [this](FrmCameraSet& d) {
+            d.show();
+            noteUnnamedTexts(&d);
+        };
         photos.P_SetClick();
         FrmSure sure(ctx().texts().file(), ctx().texts().settings().fontSet);
         sure.setQuestion("1[Ann;Sales] is already existing,\r\nAre you sure to rewrite employee with [Anne;Sales] ?");
         sure.show();
+        noteUnnamedTexts(&sure);
     }
 
     // The report page: a run's grids, both printed reports and both exports.
@@ -198,20 +212,22 @@ TEST_F(LanguageCoverage, EveryFormDialogAndReportFindsItsTextsInEnglishLng)
             d.selectFile(appDir.path() + "staff.xlsx");
             return int(QDialog::Accepted);
         });
+        const auto usualDialogs = qScopeGuard([] { FileDialogs::setRunner({}); });
         window->employeePage()->sheets().U_OutClick();
-        FileDialogs::setRunner({});
     }
+
+    noteUnnamedTexts(window.get());
+    EXPECT_TRUE(unnamed.isEmpty()) << "controls whose texts no language file can reach:\n  "
+                                   << unnamed.join("\n  ").toStdString();
 
     const std::set<QString> asked = sectionsAsked();
     for (const char* section : {"FrmMain", "FrmLogin", "FrmFlash", "FrmNew", "FrmNetInfo", "FrmUnitInfo", "FrmSure",
                                 "FrmCameraSet", "Resource", "System", "Report_Day", "Report_Stat", "ReportSource"})
         EXPECT_TRUE(asked.count(QLatin1String(section))) << section << " was never asked: the walk missed a form";
 
-    const std::vector<QString> lacking = missing();
-    QStringList lines;
-    for (const QString& m : lacking)
-        lines << m;
-    EXPECT_TRUE(lacking.empty()) << "English.lng lacks:\n  " << lines.join("\n  ").toStdString();
+    // The program folder's English.lng is the shipped one: a text it does not hold is missing.
+    const QStringList lacking = MissingShippedTexts(recorder.lookups());
+    EXPECT_TRUE(lacking.isEmpty()) << "English.lng lacks:\n  " << lacking.join("\n  ").toStdString();
 }
 
 } // namespace

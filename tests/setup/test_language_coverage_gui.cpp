@@ -3,8 +3,8 @@
 // and walked through its steps in each language the media offer.
 #include "SetupFixture.h"
 
-#include "IniFile.h"
 #include "LanguageLookups.h"
+#include "ShippedTextsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -42,19 +42,14 @@ TEST(SetupLanguageCoverage, EveryStepFindsItsTextsInEachLanguageOfTheMedia)
         control<QPushButton>(&w, "sBtnPrevious")->click();
     }
 
-    const IniFile shipped = IniFile::load(kMedia + "config/Language.alp");
-    std::set<QString> asked, lacking;
-    for (const LanguageLookup& l : recorder.lookups()) {
-        if (QFileInfo(l.filePath).fileName() != QLatin1String("Language.alp") || !languages.contains(l.section))
-            continue;
-        asked.insert(l.key);
-        if (!l.found && !l.defaultText.isEmpty())
-            lacking.insert(l.section + u'/' + l.key);
-    }
+    std::set<QString> asked;
+    for (const LanguageLookup& l : recorder.lookups())
+        if (languages.contains(l.section))
+            asked.insert(l.key);
     for (const char* key : {"FrmSet1.Caption", "MsgCaption1", "Msg1", "Msg5", "Msg6", "Msg8", "sBtnNext.Caption"})
         EXPECT_TRUE(asked.count(QLatin1String(key))) << key << " was never asked: the walk missed a step";
-    QStringList lines(lacking.begin(), lacking.end());
-    EXPECT_TRUE(lacking.empty()) << "Language.alp lacks:\n  " << lines.join("\n  ").toStdString();
+    const QStringList lacking = MissingShippedTexts(recorder.lookups());
+    EXPECT_TRUE(lacking.isEmpty()) << "Language.alp lacks:\n  " << lacking.join("\n  ").toStdString();
 }
 
 } // namespace

@@ -18,23 +18,18 @@ public:
     void SetUp() override { m_recorder = std::make_unique<LanguageLookupRecorder>(); }
     void TearDown() override
     {
-        const std::vector<QString> missing = MissingShippedTexts(m_recorder->lookups());
+        const QStringList missing = MissingShippedTexts(m_recorder->lookups());
         m_recorder.reset();
-        if (missing.empty())
-            return;
-        QStringList lines;
-        for (const QString& m : missing)
-            lines << m;
-        ADD_FAILURE() << "texts the code asks for that the shipped language files lack:\n  "
-                      << lines.join(QStringLiteral("\n  ")).toStdString();
+        if (!missing.isEmpty())
+            ADD_FAILURE() << "texts the code asks for that the shipped language files lack:\n  "
+                          << missing.join(QStringLiteral("\n  ")).toStdString();
     }
 
 private:
     std::unique_ptr<LanguageLookupRecorder> m_recorder;
 };
 
-} // namespace
-
+// The files the build ships: the program folder's English.lng and the installer media's texts.
 QString ShippedLanguageFile()
 {
     return QStringLiteral(CHRONEX_APP_DIR "/English.lng");
@@ -45,12 +40,14 @@ QString ShippedSetupTexts()
     return QStringLiteral(CHRONEX_MEDIA_DIR "/config/Language.alp");
 }
 
-std::vector<QString> MissingShippedTexts(const std::vector<LanguageLookup>& lookups)
+} // namespace
+
+QStringList MissingShippedTexts(const std::vector<LanguageLookup>& lookups)
 {
     const IniFile english = IniFile::load(ShippedLanguageFile());
     const IniFile setup = IniFile::load(ShippedSetupTexts());
     std::set<QString> seen;
-    std::vector<QString> missing;
+    QStringList missing;
     for (const LanguageLookup& l : lookups) {
         if (l.found || l.defaultText.isEmpty())
             continue;
@@ -65,7 +62,7 @@ std::vector<QString> MissingShippedTexts(const std::vector<LanguageLookup>& look
             continue;
         const QString line = l.section + u'/' + l.key + QStringLiteral(" (\"") + l.defaultText + QStringLiteral("\") in ") + name;
         if (seen.insert(line).second)
-            missing.push_back(line);
+            missing << line;
     }
     return missing;
 }

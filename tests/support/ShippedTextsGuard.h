@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -15,8 +16,4 @@ struct LanguageLookup;
 void InstallShippedTextsGuard();
 
 // The lookups among `lookups` that the shipped files lack, as "section/key (built-in text)".
-std::vector<QString> MissingShippedTexts(const std::vector<LanguageLookup>& lookups);
-
-// The shipped files.
-QString ShippedLanguageFile();
-QString ShippedSetupTexts();
+QStringList MissingShippedTexts(const std::vector<LanguageLookup>& lookups);

@@ -4,6 +4,7 @@
 #include "FileVersion.h"
 #include "FrmUpdate.h"
 #include "LanguageLookups.h"
+#include "ShippedTextsGuard.h"
 #include "UpdateServer.h"
 #include "UpdateTestSupport.h"
 
@@ -402,19 +403,15 @@ TEST_F(UpdateWindowTest, EveryTextOfAWholeUpdateIsInTheMainProgramsEnglishLng)
     ASSERT_NE(folder->startMain(), nullptr);
     open();
     upgrade();
-    std::set<QString> asked, lacking;
-    for (const LanguageLookup& l : recorder.lookups()) {
-        if (l.filePath != folder->dir().file("English.lng"))
-            continue;
-        asked.insert(l.section + u'/' + l.key);
-        if (!l.found && !l.defaultText.isEmpty())
-            lacking.insert(l.section + u'/' + l.key);
-    }
+    std::set<QString> asked;
+    for (const LanguageLookup& l : recorder.lookups())
+        if (l.filePath == folder->dir().file("English.lng"))
+            asked.insert(l.section + u'/' + l.key);
     for (const char* key : {"FrmUpdate/FrmUpdate.Caption", "FrmUpdate/S_Update.Caption", "FrmUpdate/VersionInfo",
                             "FrmUpdate/Msg3", "FrmUpdate/Msg5", "FrmUpdate/Msg6"})
         EXPECT_TRUE(asked.count(QLatin1String(key))) << key << " was never asked";
-    QStringList lines(lacking.begin(), lacking.end());
-    EXPECT_TRUE(lacking.empty()) << "English.lng lacks:\n  " << lines.join("\n  ").toStdString();
+    const QStringList lacking = MissingShippedTexts(recorder.lookups());
+    EXPECT_TRUE(lacking.isEmpty()) << "English.lng lacks:\n  " << lacking.join("\n  ").toStdString();
 }
 
 TEST_F(UpdateWindowTest, WithTheMainProgramNotRunningTheUpdateGoesStraightOn)
