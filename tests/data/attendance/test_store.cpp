@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 #include "RulesStore.h"
 #include "Schema.h"
+#include "DateText.h"
 #include "StatInputLoader.h"
 #include "StatTexts.h"
 #include "TempAppDir.h"
@@ -13,6 +14,10 @@
 #include <QVariant>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -217,6 +222,45 @@ TEST_P(AttendanceStore, LoadsTheRunsInputsAndRunsIt)
     outcome = RunStatisticsOnDatabase(db, request, settings);
     EXPECT_EQ(outcome.status, StatRunOutcome::Status::DatabaseError);
     EXPECT_FALSE(outcome.error.isEmpty());
+}
+
+// Many employees' punches are read in ranges of IDs side by side; together they are exactly the
+// period's punches of the chosen employees, each once.
+TEST_P(AttendanceStore, ManyEmployeesPunchesAreReadOnceEach)
+{
+    std::set<std::tuple<int, qint64, int>> expected, expectedInDept;
+    QStringList users, punches;
+    for (int id = 1; id <= 1100; ++id) {
+        const int dept = id % 3 == 0 ? 7 : 8;
+        users << QStringLiteral("(%1, 'E%1', %2)").arg(id).arg(dept);
+        for (int n = 0; n <= id % 4; ++n) {
+            const QDate day = QDate(2024, 3, 3).addDays(n * 3 + id % 2); // the 3rd is before the period
+            const int seconds = 8 * 3600 + id;
+            punches << QStringLiteral("(%1, '%2')").arg(id).arg(DateText::toDb(DateText::wallClock(day, seconds)));
+            if (day >= QDate(2024, 3, 4) && day <= QDate(2024, 3, 10)) {
+                expected.insert({id, day.toJulianDay(), seconds});
+                if (dept == 7)
+                    expectedInDept.insert({id, day.toJulianDay(), seconds});
+            }
+        }
+    }
+    exec("INSERT INTO Dept (Deptid, DeptName) VALUES (7, 'Sales'), (8, 'Works')");
+    exec("INSERT INTO Userinfo (Userid, Name, Deptid) VALUES " + users.join(", "));
+    exec("INSERT INTO Checkinout (Userid, CheckTime) VALUES " + punches.join(", "));
+
+    for (const std::optional<int> dept : {std::optional<int>(), std::optional<int>(7)}) {
+        StatRunInput input;
+        QString error;
+        ASSERT_TRUE(LoadStatInput(db, {QDate(2024, 3, 4), QDate(2024, 3, 10), std::nullopt, dept}, input, &error))
+            << error.toStdString();
+        std::multiset<std::tuple<int, qint64, int>> loaded;
+        for (const StatPunch& p : input.Punches)
+            loaded.insert({p.Userid, p.Day, p.Seconds});
+        const auto& want = dept ? expectedInDept : expected;
+        EXPECT_EQ(loaded.size(), want.size()) << (dept ? "one department" : "everyone");
+        EXPECT_TRUE(std::equal(loaded.begin(), loaded.end(), want.begin(), want.end()))
+            << (dept ? "one department" : "everyone");
+    }
 }
 
 TEST(PunchTime, ParsesStoredTextsAndDateTimes)

@@ -10,6 +10,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <limits>
+#include <thread>
+#include <vector>
+
 namespace {
 
 bool fail(const QSqlQuery& query, QString* error)
@@ -129,15 +134,26 @@ bool parseUtf8Time(const unsigned char* p, int size, qint64& julianDay, int& sec
     return true;
 }
 
-// SQLite straight through its own interface: the rows are the bulk of a run's reading and
-// the query layer's per-row values cost more than the reading itself.
-bool loadPunchesSqlite(sqlite3* handle, const StatRunRequest& request, StatRunInput& input, QString* error)
+// The employees whose punches one reader reads: a range of IDs, or every employee.
+struct IdRange {
+    bool all = true;
+    qint64 first = 0;
+    qint64 last = 0;
+};
+
+// One reader's share of the period's punches, through SQLite's own interface: the rows are the
+// bulk of a run's reading and the query layer's per-row values cost more than the reading itself.
+bool readPunches(sqlite3* handle, const StatRunRequest& request, const IdRange& ids, std::vector<StatPunch>& out,
+                 QString* error)
 {
-    const QByteArray sql = punchSql(request, "?1", "?2", "?3").toUtf8();
+    QByteArray sql = punchSql(request, "?1", "?2", "?3").toUtf8();
+    if (!ids.all)
+        sql += " AND u.Userid BETWEEN ?4 AND ?5";
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(stmt);
         return false;
     }
     const QByteArray first = DateText::dayStart(request.FirstDay).toUtf8();
@@ -148,19 +164,81 @@ bool loadPunchesSqlite(sqlite3* handle, const StatRunRequest& request, StatRunIn
         sqlite3_bind_int64(stmt, 3, *request.Userid);
     else if (request.Deptid)
         sqlite3_bind_int64(stmt, 3, *request.Deptid);
-    reservePunches(request, input);
+    if (!ids.all) {
+        sqlite3_bind_int64(stmt, 4, ids.first);
+        sqlite3_bind_int64(stmt, 5, ids.last);
+    }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         qint64 day = 0;
         int seconds = 0;
         const unsigned char* text = sqlite3_column_text(stmt, 1);
         if (text && parseUtf8Time(text, sqlite3_column_bytes(stmt, 1), day, seconds))
-            input.Punches.push_back(StatPunch{qint32(sqlite3_column_int64(stmt, 0)), qint32(day), seconds});
+            out.push_back(StatPunch{qint32(sqlite3_column_int64(stmt, 0)), qint32(day), seconds});
     }
     const bool ok = rc == SQLITE_DONE;
     if (!ok && error)
         *error = QString::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_finalize(stmt);
+    return ok;
+}
+
+// Many employees' punches are read by a few connections side by side, each for a range of IDs,
+// and joined in ID order. The extra connections are SQLite's own, read-only, on the same file.
+constexpr size_t kEmployeesPerReaderAtLeast = 256;
+constexpr size_t kMaxReaders = 4;
+
+bool loadPunchesSqlite(sqlite3* handle, const StatRunRequest& request, StatRunInput& input, QString* error)
+{
+    reservePunches(request, input);
+    const char* file = sqlite3_db_filename(handle, "main");
+    std::vector<qint64> ids;
+    ids.reserve(input.Employees.size());
+    for (const StatEmployee& e : input.Employees)
+        ids.push_back(e.Userid);
+    std::sort(ids.begin(), ids.end());
+    const size_t readers = std::min({kMaxReaders, size_t(std::max(1u, std::thread::hardware_concurrency())),
+                                     std::max<size_t>(1, ids.size() / kEmployeesPerReaderAtLeast)});
+    if (readers <= 1 || request.Userid || !file || !*file)
+        return readPunches(handle, request, IdRange{}, input.Punches, error);
+
+    std::vector<IdRange> ranges(readers);
+    for (size_t r = 0; r < readers; ++r) {
+        ranges[r].all = false;
+        ranges[r].first = r == 0 ? std::numeric_limits<qint64>::min() : ids[ids.size() * r / readers];
+        ranges[r].last = r + 1 == readers ? std::numeric_limits<qint64>::max() : ids[ids.size() * (r + 1) / readers] - 1;
+    }
+    std::vector<std::vector<StatPunch>> parts(readers);
+    std::vector<QString> errors(readers);
+    std::vector<char> done(readers, 0);
+    std::vector<std::thread> threads;
+    for (size_t r = 1; r < readers; ++r) {
+        sqlite3* reader = nullptr;
+        if (sqlite3_open_v2(file, &reader, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(reader);
+            continue; // read by the program's own connection below
+        }
+        sqlite3_busy_timeout(reader, 5000);
+        // A reader passes over its pages once: a small page cache does.
+        sqlite3_exec(reader, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
+        threads.emplace_back([&, r, reader] {
+            done[r] = readPunches(reader, request, ranges[r], parts[r], &errors[r]) ? 1 : 2;
+            sqlite3_close(reader);
+        });
+    }
+    bool ok = readPunches(handle, request, ranges[0], input.Punches, error);
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t r = 1; r < readers && ok; ++r) {
+        if (done[r] == 0)
+            ok = readPunches(handle, request, ranges[r], parts[r], error);
+        else if (done[r] == 2) {
+            ok = false;
+            if (error)
+                *error = errors[r];
+        }
+        input.Punches.insert(input.Punches.end(), parts[r].begin(), parts[r].end());
+    }
     return ok;
 }
 
