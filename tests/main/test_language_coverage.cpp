@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -53,46 +54,6 @@ public:
     QImage frame() override { return {}; }
     void stop() override {}
 };
-
-// Results of a short run: one employee with a punch, two days, a summary and a leave entry.
-std::shared_ptr<RunResults> smallRun()
-{
-    auto r = std::make_shared<RunResults>();
-    r->firstDay = QDate(2024, 3, 4);
-    r->lastDay = QDate(2024, 3, 5);
-    MemRecord p;
-    p.Udept = "Sales";
-    p.Ucode = 1;
-    p.Uname = "Ann";
-    p.Checktime.assign("2024-03-04 08:59:00");
-    r->tables.Records = {p};
-    MemUClass d;
-    d.UDept = "Sales";
-    d.UCode = 1;
-    d.UName = "Ann";
-    d.UDate = "2024-03-04";
-    d.WeekDay = "Mon.";
-    d.LateTime = 12;
-    MemUClass d2 = d;
-    d2.UDate = "2024-03-05";
-    d2.LeaveClass = "Leave";
-    d2.LeaveTime = 8;
-    r->tables.Days = {d, d2};
-    MemStat s;
-    s.Udept = "Sales";
-    s.Ucode = 1;
-    s.Uname = "Ann";
-    r->tables.Stats = {s};
-    MemAbnor l;
-    l.Udept = "Sales";
-    l.Ucode = 1;
-    l.Uname = "Ann";
-    l.Begintime = "2024-03-05 00:00:00";
-    l.Endtime = "2024-03-05 23:59:59";
-    l.Abnorshow = "Leave";
-    r->tables.Leaves = {l};
-    return r;
-}
 
 class LanguageCoverage : public MainWindowFixture
 {
@@ -189,9 +150,14 @@ TEST_F(LanguageCoverage, EveryFormDialogAndReportFindsItsTextsInEnglishLng)
 
     // The report page: a run's grids, both printed reports and both exports.
     {
+        exec("INSERT INTO Checkinout (Userid, CheckTime, CheckType, Checked) VALUES (1, '2024-03-04 09:12:00', '0', 0)");
+        exec("INSERT INTO UserLeave (Userid, BeginTime, EndTime, LeaveClassid, Whys) VALUES "
+             "(1, '2024-03-05 08:00:00', '2024-03-05 17:00:00', 1, '')");
         window->S_ReportClick();
+        find<QDateEdit>("M_BDate")->setDate(QDate(2024, 3, 4));
+        find<QPushButton>("M_Stat")->click();
         ReportPage& report = *window->reportPage();
-        report.setResults(smallRun());
+        ASSERT_TRUE(report.results() && !report.results()->tables.Records.empty());
         ReportOutput& output = report.output();
         output.runPreview = [](QPrintPreviewDialog& d) {
             d.show();
