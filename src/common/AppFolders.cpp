@@ -2,7 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 QString WithTrailingSlash(const QString& folder)
 {
@@ -17,15 +22,21 @@ QString ProgramFolder()
     return WithTrailingSlash(QCoreApplication::applicationDirPath());
 }
 
-bool EnsureAppFolders(const QString& appDir)
+bool EnsureAppFolders(const QString& appDir, QString* failedFolder, QString* error)
 {
     QDir dir(appDir);
     for (const char* name : {"Template", "Log"}) {
-        const QFileInfo info(dir.filePath(QLatin1String(name)));
-        if (info.exists())
+        const QString path = dir.filePath(QLatin1String(name));
+        if (QFileInfo::exists(path))
             continue;
-        if (!dir.mkdir(QLatin1String(name)))
+        if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
+            const int reason = errno;
+            if (failedFolder)
+                *failedFolder = QLatin1String(name);
+            if (error)
+                *error = qt_error_string(reason);
             return false;
+        }
     }
     return true;
 }

@@ -56,7 +56,7 @@ AppSettings LoadSettings(const QString& appDir)
     return s;
 }
 
-bool WriteSetting(const QString& appDir, const QString& key, const QString& value)
+bool WriteSetting(const QString& appDir, const QString& key, const QString& value, QString* error)
 {
-    return IniFile::writeValue(SettingsFilePath(appDir), kSettingsSection, key, value);
+    return IniFile::writeValue(SettingsFilePath(appDir), kSettingsSection, key, value, error);
 }

@@ -40,5 +40,6 @@ AppSettings LoadSettings(const QString& appDir);
 // Company when it names one.
 void LoadLanguageSettings(const QString& appDir, AppSettings& settings);
 
-// Writes one key of section SYSCONTROL, keeping the rest of the file.
-bool WriteSetting(const QString& appDir, const QString& key, const QString& value);
+// Writes one key of section SYSCONTROL, keeping the rest of the file; the system's reason in
+// *error when it fails.
+bool WriteSetting(const QString& appDir, const QString& key, const QString& value, QString* error = nullptr);

@@ -229,21 +229,27 @@ QByteArray IniFile::toBytes() const
     return text.toUtf8();
 }
 
-bool IniFile::save(const QString& path)
+bool IniFile::save(const QString& path, QString* error)
 {
     const QString target = path.isEmpty() ? m_path : path;
     if (target.isEmpty())
         return false;
     QSaveFile f(target);
-    if (!f.open(QIODevice::WriteOnly))
+    const auto failed = [&f, error] {
+        if (error)
+            *error = f.errorString();
         return false;
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return failed();
     const QByteArray bytes = toBytes();
     if (f.write(bytes) != bytes.size()) {
+        failed();
         f.cancelWriting();
         return false;
     }
     if (!f.commit())
-        return false;
+        return failed();
     m_path = target;
     m_exists = true;
     return true;
@@ -254,9 +260,10 @@ QString IniFile::readValue(const QString& path, const QString& section, const QS
     return load(path).value(section, key, defaultValue);
 }
 
-bool IniFile::writeValue(const QString& path, const QString& section, const QString& key, const QString& value)
+bool IniFile::writeValue(const QString& path, const QString& section, const QString& key, const QString& value,
+                         QString* error)
 {
     IniFile ini = load(path);
     ini.setValue(section, key, value);
-    return ini.save(path);
+    return ini.save(path, error);
 }

@@ -38,14 +38,16 @@ public:
     void setValue(const QString& section, const QString& key, const QString& value);
 
     QByteArray toBytes() const;
-    // Writes to path() (or the given path) through a temporary file and a rename.
-    bool save(const QString& path = QString());
+    // Writes to path() (or the given path) through a temporary file and a rename; the system's
+    // reason in *error when it fails.
+    bool save(const QString& path = QString(), QString* error = nullptr);
 
     // One-shot helpers: open the file anew for each call, as the program does for its settings.
     static QString readValue(const QString& path, const QString& section, const QString& key,
                              const QString& defaultValue = QString());
     // Creates the file (UTF-8) when missing.
-    static bool writeValue(const QString& path, const QString& section, const QString& key, const QString& value);
+    static bool writeValue(const QString& path, const QString& section, const QString& key, const QString& value,
+                           QString* error = nullptr);
 
 private:
     int findSection(const QString& section) const;           // line index of the header, -1

@@ -1,6 +1,7 @@
 #include "LanguageFile.h"
 
 #include "IniFile.h"
+#include "LanguageLookups.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -70,8 +71,10 @@ QString LanguageFile::text(const QString& section, const QString& key, const QSt
 {
     const QString path = filePath();
     const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
+    if (!info.exists() || !info.isFile()) {
+        NoteLanguageLookup(path, section, key, defaultText, false);
         return defaultText;
+    }
 
     std::optional<QString> raw;
     {
@@ -84,6 +87,7 @@ QString LanguageFile::text(const QString& section, const QString& key, const QSt
         }
         raw = entry.ini.value(cut(section, m_maxChars), cut(key, m_maxChars));
     }
+    NoteLanguageLookup(path, section, key, defaultText, raw.has_value());
     const QString value = cut(raw.value_or(cut(defaultText, m_maxChars)), m_maxChars);
     const QString result = expandEscapes(value);
     return result.isEmpty() ? defaultText : result;

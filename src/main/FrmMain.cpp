@@ -5,6 +5,7 @@
 #include "FormText.h"
 #include "Headcount.h"
 #include "PageContext.h"
+#include "SafeFormat.h"
 #include "Upgrade.h"
 #include "WindowPlace.h"
 #include "dialogs/FrmFlash.h"
@@ -203,13 +204,17 @@ FrmMain::StartUp FrmMain::FormCreate()
     ctx.busy().setBusy(false);
     ctx.busy().setAutoBusy(false);
 
-    if (!EnsureAppFolders(ctx.appDir())) {
+    QString folder, reason;
+    if (!EnsureAppFolders(ctx.appDir(), &folder, &reason)) {
         // The folders beside the program are where templates and logs go; without them the
-        // program cannot keep what it downloads.
-        if (ctx.prompts())
-            ctx.prompts()->notice(QStringLiteral("Chronex"),
-                                  QStringLiteral("Cannot create the folders \"Template\" and \"Log\" in %1.").arg(ctx.appDir()),
-                                  Prompts::Icon::Stop);
+        // program cannot keep what it downloads. The notice names the folder as the user sees
+        // it beside the program, in the language of the settings; the system's reason goes to
+        // the log.
+        ctx.loadSettings();
+        ctx.logNote(QStringLiteral("%1%2: %3").arg(ctx.appDir(), folder, reason));
+        ctx.notice(FormatText(ctx.texts().resourceText("FolderError", "Cannot create the folder \"%s\" beside the program."),
+                              folder),
+                   Prompts::Icon::Stop);
         return StartUp::Failed;
     }
 
@@ -260,6 +265,11 @@ void FrmMain::FormShow()
         return;
     PageContext& ctx = *m_ctx;
     const AppTexts& texts = ctx.texts();
+    // The loads below let events through (splash, terminal test, fingerprints): a close asked
+    // meanwhile, by the close box or on the program's socket, must not end a half-started
+    // program. It is refused like one during a busy operation.
+    m_starting = true;
+    const auto started = qScopeGuard([this] { m_starting = false; });
     m_strip->showIconHints(texts);
 
     // The splash says what loads; Flash is there for the loads that drive its gauge.
@@ -313,7 +323,7 @@ void FrmMain::FormShow()
 void FrmMain::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    if (m_ctx->busy().any())
+    if (m_starting || m_ctx->busy().any())
         return;
     if (!m_ctx->question(m_ctx->texts().resourceText("ExitSystem", "Are you sure to exit?")))
         return;

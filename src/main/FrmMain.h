@@ -52,7 +52,8 @@ public:
     // Creation: formats, folders, settings, texts, database, upgrade, login. Unless Ready the
     // window must never be shown.
     StartUp FormCreate();
-    // First show: runs once, only after a successful creation and login.
+    // First show: runs once, only after a successful creation and login. While it loads, the
+    // window refuses to close.
     void FormShow();
 
     void SelectMainPage(int page);
@@ -118,6 +119,7 @@ private:
     std::unique_ptr<PageContext> m_ctx;
     std::unique_ptr<HelpLinks> m_help;
     bool m_shownOnce = false;
+    bool m_starting = false; // the first show is loading: a close is refused
     const QEvent* m_lastKeyEvent = nullptr;
     QPointer<QWidget> m_lastKeyReceiver;
 

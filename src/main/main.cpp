@@ -41,7 +41,8 @@ int main(int argc, char** argv)
         return 1; // the notice said why
     }
 
-    // A close request from the updater takes the close box's way (busy refusal, exit question).
+    // A close request from the updater takes the close box's way (refused while the first show
+    // loads or a busy operation runs, then the exit question).
     instance.listen([&frmMain] { frmMain.close(); });
     frmMain.show();
     return app.exec();

@@ -26,12 +26,27 @@ EnrolmentResult FingerEnrolment::enrol(const std::uint8_t* firstImage, std::int1
                                        const std::uint8_t* secondImage, std::int16_t secondQuality,
                                        const QString& employeeId, int finger)
 {
+    if (!firstPress(firstImage, firstQuality))
+        return EnrolmentResult{};
+    return secondPress(secondImage, secondQuality, employeeId, finger);
+}
+
+bool FingerEnrolment::firstPress(const std::uint8_t* image, std::int16_t quality)
+{
+    m_firstUsable = makeFeature(image, quality, m_first);
+    return m_firstUsable;
+}
+
+EnrolmentResult FingerEnrolment::secondPress(const std::uint8_t* image, std::int16_t quality,
+                                             const QString& employeeId, int finger)
+{
     EnrolmentResult result;
     fpengine::ScannerFeature second;
-    if (!makeFeature(firstImage, firstQuality, result.feature) || !makeFeature(secondImage, secondQuality, second)) {
+    if (!m_firstUsable || !makeFeature(image, quality, second)) {
         result.outcome = EnrolmentOutcome::NoFeature;
         return result;
     }
+    result.feature = m_first;
     if (fpengine::VmrMatch(result.feature, second, TemplateLibrary::kMatchLevel) != fpengine::ScannerOk) {
         result.outcome = EnrolmentOutcome::NotConfirmed;
         return result;

@@ -38,8 +38,16 @@ public:
 
     FingerEnrolment(TemplateLibrary& library, QString appDir, EmployeeExists employeeExists);
 
+    // Both presses at once: the first, then the second.
     EnrolmentResult enrol(const std::uint8_t* firstImage, std::int16_t firstQuality, const std::uint8_t* secondImage,
                           std::int16_t secondQuality, const QString& employeeId, int finger);
+
+    // The first press alone, checked before the second one is taken: false when it gives no
+    // usable feature (the user goes back to the preview at once).
+    bool firstPress(const std::uint8_t* image, std::int16_t quality);
+    // The second press against the first one kept by firstPress(), then the owner check, the
+    // template file and the library entry.
+    EnrolmentResult secondPress(const std::uint8_t* image, std::int16_t quality, const QString& employeeId, int finger);
 
     // The language key and built-in text of the prompt for an outcome (section FrmMain).
     static QString promptKey(EnrolmentOutcome outcome);
@@ -49,4 +57,6 @@ private:
     TemplateLibrary& m_library;
     QString m_appDir;
     EmployeeExists m_employeeExists;
+    fpengine::ScannerFeature m_first;
+    bool m_firstUsable = false;
 };

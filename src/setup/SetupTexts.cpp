@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "LanguageFile.h"
+#include "LanguageLookups.h"
 #include "SetupConfig.h"
 
 #include <QFileInfo>
@@ -25,10 +26,14 @@ QStringList SetupTexts::languages() const
 
 QString SetupTexts::text(const QString& language, const QString& key, const QString& defaultText) const
 {
-    if (!exists())
+    if (!exists()) {
+        NoteLanguageLookup(filePath(), language, key, defaultText, false);
         return defaultText;
+    }
     const IniFile ini = IniFile::load(filePath());
-    const QString value = LanguageFile::cut(ini.value(language, key).value_or(defaultText), kMaxChars);
+    const std::optional<QString> raw = ini.value(language, key);
+    NoteLanguageLookup(filePath(), language, key, defaultText, raw.has_value());
+    const QString value = LanguageFile::cut(raw.value_or(defaultText), kMaxChars);
     const QString result = LanguageFile::expandEscapes(value);
     return result.isEmpty() ? defaultText : result;
 }

@@ -40,8 +40,8 @@ TEST_F(LanguageFileTest, EscapeRuleAndDefaults)
     int i = 0;
     for (const EscapeCase& c : cases)
         body += QStringLiteral("k%1=%2\r\n").arg(i++).arg(QString::fromUtf8(c.value));
-    writeLanguage("English", body);
-    const LanguageFile lang(dir.path(), "English");
+    writeLanguage("Sample", body);
+    const LanguageFile lang(dir.path(), "Sample");
     i = 0;
     for (const EscapeCase& c : cases) {
         EXPECT_EQ(lang.text("s", QStringLiteral("K%1").arg(i), "DEFAULT"), QString::fromUtf8(c.expected))

@@ -1,5 +1,7 @@
 #include "AppSettings.h"
+#include "CommLog.h"
 #include "MainWindowFixture.h"
+#include "Terminals.h"
 #include "pages/employee/DeptTree.h"
 #include "pages/employee/EmployeeListPanel.h"
 #include "pages/EmployeePage.h"
@@ -145,6 +147,26 @@ TEST_F(DeptTree, RenamingTheRootWritesTheCompanySetting)
     // The company cannot take a department's name.
     typeName(tree->topLevelItem(0), "sales");
     EXPECT_EQ(LoadSettings(appDir.path()).company, "Acme & Sons");
+}
+
+// A settings file that cannot be written: the notice names it as the user finds it beside the
+// program; its path and the system's reason go to the log.
+TEST_F(DeptTree, ASettingsFileThatCannotBeWrittenIsNamedAndItsReasonLogged)
+{
+    start();
+    ASSERT_TRUE(QFile::remove(appDir.file("Chronex.ini")));
+    ASSERT_TRUE(QDir().mkpath(appDir.file("Chronex.ini"))); // a folder where the file goes
+    prompts.boxes.clear();
+    typeName(tree->topLevelItem(0), "Acme");
+    EXPECT_EQ(ctx().SysParams.Company, "Acme"); // for the rest of the run
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text, "Cannot write the settings file \"Chronex.ini\".");
+    EXPECT_EQ(prompts.boxes[0].icon, Prompts::Icon::Stop);
+    QFile log(ctx().terminals().log().filePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    const QString line = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(line.contains(appDir.file("Chronex.ini") + ": ")) << line.toStdString();
+    EXPECT_GT(line.size(), (appDir.file("Chronex.ini") + ": ").size() + 12) << "the reason is missing";
 }
 
 TEST_F(DeptTree, DeleteAsksAndLeavesTheEmployeesWithoutDepartment)

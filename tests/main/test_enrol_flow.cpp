@@ -261,6 +261,32 @@ TEST_F(EnrolFlow, FailedPressesReturnToThePreview)
     EXPECT_TRUE(prompts.boxes.empty()) << prompts.texts().join(" | ").toStdString();
 }
 
+// Save on a picture without a usable feature: back in the preview at once with the prompt, no
+// second press taken meanwhile.
+TEST_F(EnrolFlow, AFirstPressWithoutAFeatureGoesBackBeforeASecondIsTaken)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    int capturesAtSave = -1;
+    bool checked = false;
+    enrol("3", {[&] { glass.liftFinger(); },
+                [&] {
+                    capturesAtSave = glass.captures;
+                    panel()->F_Save->click();
+                },
+                [&] {
+                    // The next pause is the preview's again, not the wait before a second press.
+                    EXPECT_EQ(panel()->L_FP->text(), caption2());
+                    EXPECT_EQ(glass.captures, capturesAtSave + 1); // the preview's last picture only
+                    EXPECT_FALSE(panel()->P_FP->isHidden());
+                    EXPECT_TRUE(ctx().busy().isBusy());
+                    checked = true;
+                }});
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(templateFiles().isEmpty());
+    EXPECT_EQ(library().count(), 0);
+    EXPECT_TRUE(prompts.boxes.empty()) << prompts.texts().join(" | ").toStdString();
+}
+
 // The finger already sits in the library under the owners of the files found at start-up.
 struct OwnerCase {
     const char* what;

@@ -1,6 +1,10 @@
+#include "CommLog.h"
 #include "MainWindowFixture.h"
+#include "SingleInstance.h"
+#include "Terminals.h"
 #include "WindowPlace.h"
 #include "dialogs/FrmLogin.h"
+#include "pages/employee/EnrollPanel.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,6 +16,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUuid>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -143,6 +151,75 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileBusyAndAsksOtherwise)
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->Timer1->isActive());
     EXPECT_EQ(appDir.read("Chronex.ini"), settingsBefore); // nothing written at close
+}
+
+// The updater and a second start close the program through its socket. A request that arrives
+// while the first show still loads (it lets events through) is refused like one during a busy
+// operation: no question, the start-up goes on to its end, and a later request is honoured.
+TEST_F(MainWindowTest, ACloseRequestWhileTheFirstShowLoadsIsRefused)
+{
+    const QString name = "ChronexTest_" + QUuid::createUuid().toString(QUuid::Id128);
+    SingleInstance instance(name);
+    ASSERT_TRUE(instance.acquire());
+    ASSERT_TRUE(create());
+    ASSERT_TRUE(instance.listen([this] { window->close(); }));
+
+    // The fingerprint load's last pause runs inside the first show.
+    bool askedDuringStartUp = false;
+    window->enrollPanel()->pause = [&](int) {
+        if (askedDuringStartUp)
+            return;
+        askedDuringStartUp = true;
+        std::atomic<bool> answered{false};
+        std::thread asker([&] { answered = SingleInstance::requestClose(name, 3000); });
+        QElapsedTimer t;
+        t.start();
+        while (!answered && t.elapsed() < 5000)
+            QCoreApplication::processEvents();
+        asker.join();
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(window->isVisible());
+        // The close box meanwhile does the same.
+        EXPECT_FALSE(window->close());
+    };
+    show();
+    ASSERT_TRUE(askedDuringStartUp);
+    EXPECT_TRUE(prompts.boxes.empty()) << prompts.texts().join(" | ").toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->Timer2->isActive()); // the start-up ran to its end
+    EXPECT_EQ(window->Flash, nullptr);
+
+    prompts.answers = {true};
+    std::atomic<bool> answered{false};
+    std::thread asker([&] { answered = SingleInstance::requestClose(name, 3000); });
+    QElapsedTimer t;
+    t.start();
+    while ((!answered || window->isVisible()) && t.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    asker.join();
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text, "Are you sure to exit?");
+    EXPECT_FALSE(window->isVisible());
+}
+
+// A folder beside the program that cannot be made ends start-up with a notice that names it as
+// the user sees it there; the machine's path and the system's reason go to the log.
+TEST_F(MainWindowTest, AFolderThatCannotBeMadeIsNamedAndItsReasonLogged)
+{
+    ASSERT_TRUE(QDir(appDir.path()).mkdir("Log"));
+    // A link to nowhere: nothing can be made under its name.
+    ASSERT_TRUE(QFile::link(appDir.file("gone/away"), appDir.file("Template")));
+    EXPECT_FALSE(create());
+    EXPECT_EQ(startUp, FrmMain::StartUp::Failed);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text, "Cannot create the folder \"Template\" beside the program.");
+    EXPECT_EQ(prompts.boxes[0].caption, "Prompt Information");
+    EXPECT_EQ(prompts.boxes[0].icon, Prompts::Icon::Stop);
+    QFile log(ctx().terminals().log().filePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    const QString line = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(line.contains(appDir.file("Template") + ": ")) << line.toStdString();
+    EXPECT_TRUE(line.contains(qt_error_string(EEXIST))) << line.toStdString();
 }
 
 TEST_F(MainWindowTest, F1AsksForTheTopicOfThePageShown)

@@ -2,7 +2,12 @@
 #include "MainWindowFixture.h"
 #include "pages/report/ReportImport.h"
 #include "XlsxFixture.h"
+#include "pages/AbnormalPage.h"
 #include "pages/ReportPage.h"
+#include "DayPunchModel.h"
+#include "HolidayModel.h"
+#include "LeaveModel.h"
+#include "EmployeeListModel.h"
 #include "ReportPunchModel.h"
 
 #include <QCheckBox>
@@ -77,6 +82,47 @@ protected:
     QCheckBox* leave = nullptr;
     QPushButton* clear = nullptr;
 };
+
+// The compaction closes the database and opens it again: every list that shows data reads it
+// afresh, on whatever page it is, so none keeps rows the clean-up deleted or misses rows that
+// came meanwhile.
+TEST_F(ReportCleanUpTest, EveryListReadsTheDatabaseAgainAfterTheCompaction)
+{
+    // The Abnormal page's lists on 31 January (punch and leave both go) and the holidays, read
+    // while that page was shown; then the report page again, which closes the employee list.
+    window->S_AbnormalClick();
+    find<QDateEdit>("M_Date")->setDate(QDate(2024, 1, 31));
+    find<QDateEdit>("L_BDate")->setDate(QDate(2024, 1, 31));
+    find<QDateEdit>("L_TDate")->setDate(QDate(2024, 1, 31));
+    AbnormalPage* abnormal = window->abnormalPage();
+    ASSERT_EQ(abnormal->dayRecords()->rowCount(), 1);
+    ASSERT_EQ(abnormal->leaveRecords()->rowCount(), 2);
+    ASSERT_EQ(abnormal->holidays()->rowCount(), 0);
+    window->S_ReportClick();
+    ASSERT_FALSE(ctx().employees().isOpen());
+    // What came into the database since: a holiday.
+    exec("INSERT INTO Holiday (Name, BDate, Days) VALUES ('Spring', '2024-03-20 00:00:00', 1)");
+
+    cDate->setDate(QDate(2024, 2, 1));
+    prompts.boxes.clear();
+    clear->click();
+    ASSERT_EQ(prompts.texts(), QStringList({kAsk, kDone}));
+
+    const struct {
+        const char* list;
+        int rows;
+        int shown;
+    } lists[] = {
+        {"employee list (every employee, as the closed list was put back to)", 4, ctx().employees().rowCount()},
+        {"day's punches", 0, abnormal->dayRecords()->rowCount()},
+        {"leave list", 1, abnormal->leaveRecords()->rowCount()}, // the leave that began on 1 February
+        {"holidays", 1, abnormal->holidays()->rowCount()},
+        {"report page's punch list", 2, int(listed().size())},
+    };
+    for (const auto& l : lists)
+        EXPECT_EQ(l.shown, l.rows) << l.list;
+    EXPECT_TRUE(ctx().employees().isOpen());
+}
 
 TEST_F(ReportCleanUpTest, TheGroupStartsThirtyOneDaysBackWithBothBoxesTicked)
 {

@@ -6,6 +6,7 @@
 #include "pages/EmployeePage.h"
 #include "pages/ReportPage.h"
 #include "pages/report/FitTextButton.h"
+#include "pages/report/ReportOutput.h"
 #include "ReportPunchModel.h"
 
 #include <QComboBox>
@@ -13,7 +14,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QFontMetrics>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
@@ -310,6 +313,74 @@ TEST_F(ReportPageTest, RunFillsTheResultGridsAndEnablesTheOutputs)
     bDate->setDate(QDate(2024, 3, 9));
     find<QPushButton>("M_Stat")->click();
     EXPECT_TRUE(prompts.boxes.empty());
+}
+
+// The punch list and the leave list of a run show their times as the display date format and a
+// 24-hour time: the grids, the CSV files and the workbook's sheets hold the same texts, here under
+// a date format other than the stored one and with an afternoon punch.
+TEST_F(ReportPageTest, PunchAndLeaveTimesReadTheSameInTheGridsTheCsvFilesAndTheWorkbook)
+{
+    DateTimeFormats formats;
+    formats.dateFmt = "dd.MM.yyyy";
+    formats.timeFmt = "HH:mm:ss";
+    formats.dateTimeFmt = "dd.MM.yyyy HH:mm:ss";
+    ctx().setFormats(formats);
+    addPunch(1, at(4, 18, 5, 7), "1");
+    exec("INSERT INTO UserLeave (Userid, BeginTime, EndTime, LeaveClassid, Whys) VALUES "
+         "(1, '2024-03-05 13:30:00', '2024-03-05 17:00:00', 2, 'flu')");
+    setPeriod(QDate(2024, 3, 4), QDate(2024, 3, 5));
+    chooseUser(1);
+    find<QPushButton>("M_Stat")->click();
+    ASSERT_TRUE(prompts.boxes.empty()) << prompts.texts().join(" | ").toStdString();
+
+    const QString book = appDir.path() + "run.xlsx";
+    page()->output().chooseWorkbookFile = [&](const QString&) { return book; };
+    page()->output().chooseCsvFolder = [this](const QString&, const QString&) { return appDir.path(); };
+    page()->M_OutClick();
+    page()->M_Out2Click();
+    const auto member = [&](const QString& name) {
+        QProcess p;
+        p.start("unzip", {"-p", book, name});
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    // A cell's text, written inline or through the shared strings.
+    QStringList shared;
+    static const QRegularExpression si("<si><t[^>]*>([^<]*)</t></si>");
+    for (auto it = si.globalMatch(member("xl/sharedStrings.xml")); it.hasNext();)
+        shared << it.next().captured(1);
+    const auto cellText = [&](int sheet, const QString& ref) {
+        const QRegularExpression c(QStringLiteral("<c r=\"%1\"([^>]*)>(.*?)</c>").arg(ref));
+        const QRegularExpressionMatch m = c.match(member(QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet)));
+        if (!m.hasMatch())
+            return QString();
+        static const QRegularExpression inlineText("<t[^>]*>([^<]*)</t>"), sharedIndex("<v>([0-9]+)</v>");
+        if (m.captured(1).contains("t=\"s\""))
+            return shared.value(sharedIndex.match(m.captured(2)).captured(1).toInt());
+        return inlineText.match(m.captured(2)).captured(1);
+    };
+
+    const struct {
+        int table; // grid DBGrid<n>, Data<n>.csv, sheet n
+        int column;
+        const char* text;
+    } cases[] = {
+        {1, 3, "04.03.2024 18:05:07"},
+        {2, 3, "04.03.2024"}, // the daily details' date
+        {4, 3, "05.03.2024 13:30:00"},
+        {4, 4, "05.03.2024 17:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QAbstractItemModel* grid = find<QTableView>(QStringLiteral("DBGrid%1").arg(c.table).toLatin1().constData())->model();
+        ASSERT_GE(grid->rowCount(), 1);
+        EXPECT_EQ(grid->data(grid->index(0, c.column)).toString(), c.text);
+        const QStringList lines = QString::fromUtf8(appDir.read(QStringLiteral("Data%1.csv").arg(c.table))).split("\r\n");
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[1].split(u',').value(c.column), c.text);
+        // Row 3 of the sheet: under its header and its column titles.
+        EXPECT_EQ(cellText(c.table, QStringLiteral("%1%2").arg(QChar(u'A' + c.column)).arg(3)), c.text);
+    }
 }
 
 } // namespace

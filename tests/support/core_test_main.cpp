@@ -1,9 +1,12 @@
 #include <QCoreApplication>
+#include "ShippedTextsGuard.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    InstallShippedTextsGuard();
     return RUN_ALL_TESTS();
 }

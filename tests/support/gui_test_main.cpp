@@ -1,4 +1,6 @@
 #include <QApplication>
+#include "ShippedTextsGuard.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -8,5 +10,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    InstallShippedTextsGuard();
     return RUN_ALL_TESTS();
 }

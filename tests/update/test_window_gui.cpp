@@ -3,6 +3,8 @@
 #include "Desktop.h"
 #include "FileVersion.h"
 #include "FrmUpdate.h"
+#include "LanguageLookups.h"
+#include "ShippedTextsGuard.h"
 #include "UpdateServer.h"
 #include "UpdateTestSupport.h"
 
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -389,6 +392,27 @@ TEST_F(UpdateWindowTest, AFullUpdateClosesReplacesAndStartsTheNewProgram)
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
     // And the new program is running.
     ASSERT_TRUE(folder->waitForRecords("start " + kNewVersion));
+}
+
+// The updater shows the main program's texts, section FrmUpdate of its language file: every
+// text its window asks for on the way through a whole update is in the shipped English.lng.
+TEST_F(UpdateWindowTest, EveryTextOfAWholeUpdateIsInTheMainProgramsEnglishLng)
+{
+    folder->dir().copyShipped("English.lng");
+    LanguageLookupRecorder recorder;
+    publish();
+    ASSERT_NE(folder->startMain(), nullptr);
+    open();
+    upgrade();
+    std::set<QString> asked;
+    for (const LanguageLookup& l : recorder.lookups())
+        if (l.filePath == folder->dir().file("English.lng"))
+            asked.insert(l.section + u'/' + l.key);
+    for (const char* key : {"FrmUpdate/FrmUpdate.Caption", "FrmUpdate/S_Update.Caption", "FrmUpdate/VersionInfo",
+                            "FrmUpdate/Msg3", "FrmUpdate/Msg5", "FrmUpdate/Msg6"})
+        EXPECT_TRUE(asked.count(QLatin1String(key))) << key << " was never asked";
+    const QStringList lacking = MissingShippedTexts(recorder.lookups());
+    EXPECT_TRUE(lacking.isEmpty()) << "English.lng lacks:\n  " << lacking.join("\n  ").toStdString();
 }
 
 TEST_F(UpdateWindowTest, WithTheMainProgramNotRunningTheUpdateGoesStraightOn)

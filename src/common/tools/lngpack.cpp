@@ -27,8 +27,15 @@ int main(int argc, char** argv)
         for (const QString& section : part.sections()) {
             for (const QString& key : part.keys(section)) {
                 if (!out.value(section, key).has_value()) {
-                    // Raw value (quotes kept) so the packed file reads back the same.
-                    out.setValue(section, key, part.value(section, key, QString()));
+                    // Quoted again where the reader would otherwise lose something: blanks or a
+                    // tab at either end, or quotes of its own around the value.
+                    QString value = part.value(section, key, QString());
+                    const bool quoted = value.size() >= 2
+                                        && ((value.front() == u'"' && value.back() == u'"')
+                                            || (value.front() == u'\'' && value.back() == u'\''));
+                    if (value != value.trimmed() || quoted)
+                        value = u'"' + value + u'"';
+                    out.setValue(section, key, value);
                 }
             }
         }

@@ -1,9 +1,11 @@
 #include "Calendar.h"
 
+// The captions of the rules page's working-day boxes: the calendar's week column reads the same
+// language keys, so both show one name for a day whatever the language file holds.
 QStringList DefaultWeekDayNames()
 {
-    return {QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"), QStringLiteral("Thu"),
-            QStringLiteral("Fri"), QStringLiteral("Sat"), QStringLiteral("Sun")};
+    return {QStringLiteral("Mon."), QStringLiteral("Tue."), QStringLiteral("Wed."), QStringLiteral("Thu."),
+            QStringLiteral("Fri."), QStringLiteral("Sat."), QStringLiteral("Sun.")};
 }
 
 std::vector<MemTemp> BuildCalendar(const TBasePar& rules, const QDate& firstDay, const QDate& lastDay,

@@ -14,7 +14,8 @@ struct HolidayEntry {
     int Days = 0;
 };
 
-// The weekday names Monday .. Sunday used when a list is missing or short.
+// The weekday names Monday .. Sunday used when a list is missing or short, and the built-in
+// captions of the rules page's working days ("Mon." .. "Sun.").
 QStringList DefaultWeekDayNames();
 
 // The period's calendar: one row per day from first to last (none when first is after last),

@@ -1,5 +1,6 @@
 #include "PageContext.h"
 
+#include "CommLog.h"
 #include "Database.h"
 #include "DepartmentListModel.h"
 #include "EmployeeListModel.h"
@@ -9,6 +10,8 @@
 #include "RecordTableModel.h"
 #include "StatusLine.h"
 #include "Terminals.h"
+
+#include <QDebug>
 
 PageContext::PageContext(const MainServices& services, Database& database, QObject* parent)
     : QObject(parent), m_services(services), m_database(database), m_texts(services.appDir),
@@ -89,4 +92,10 @@ void PageContext::notice(const QString& text, Prompts::Icon icon) const
 bool PageContext::question(const QString& text) const
 {
     return m_services.prompts ? m_services.prompts->question(m_texts.msgCaption2(), text) : false;
+}
+
+void PageContext::logNote(const QString& text)
+{
+    if (!m_terminals->log().writeNote(text))
+        qWarning().noquote() << text;
 }

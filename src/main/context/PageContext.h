@@ -69,6 +69,10 @@ public:
     // Notice (caption MsgCaption1) and question (caption MsgCaption2, true for OK).
     void notice(const QString& text, Prompts::Icon icon = Prompts::Icon::Question) const;
     bool question(const QString& text) const;
+    // A line with the time in the program's log ("Log/yyyyMMdd.txt"), for what a site must be able
+    // to read afterwards (the system's reason for a failure, which a notice does not show); on
+    // standard error when the log cannot be written.
+    void logNote(const QString& text);
 
     // ---- state every page reads ----
     // The rules and the fixed texts (company, "all", new department, search placeholder,

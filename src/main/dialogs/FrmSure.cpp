@@ -40,8 +40,11 @@ FrmSure::FrmSure(const LanguageFile& language, const TFontSet& font, QWidget* pa
 
 void FrmSure::setQuestion(const QString& question)
 {
+    // The label gets it once the language texts are applied: the question is no text of the
+    // dialog's own that a language file could replace.
     m_question = question;
-    Label1->setText(question);
+    if (isVisible())
+        Label1->setText(question);
 }
 
 void FrmSure::showEvent(QShowEvent* event)

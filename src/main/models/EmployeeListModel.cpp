@@ -29,6 +29,11 @@ void EmployeeListModel::close()
     setRows({});
 }
 
+bool EmployeeListModel::reopen(const QSqlDatabase& db, QString* error)
+{
+    return open(db, m_filter.value_or(EmployeeListFilter::all()), error);
+}
+
 void EmployeeListModel::setCompanyName(const QString& name)
 {
     m_company = name;

@@ -26,6 +26,9 @@ public:
     bool requery(const QSqlDatabase& db, QString* error = nullptr);
     // Closes the list (ResetEmployeeQuery); the employee page reads it again when it is chosen.
     void close();
+    // Opens the list again after the database was: the employees it showed, or every employee
+    // when it was closed (closing puts the list back to all of them).
+    bool reopen(const QSqlDatabase& db, QString* error = nullptr);
     bool isOpen() const { return m_filter.has_value(); }
 
     void setCompanyName(const QString& name);

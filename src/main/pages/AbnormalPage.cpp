@@ -43,8 +43,6 @@ AbnormalPage::AbnormalPage(PageContext& context, QWidget* panel) : QObject(panel
     // The departments read again (first show, an import that made departments): the selector
     // shows the company and lists everybody.
     connect(&context.departments(), &QAbstractItemModel::modelReset, this, &AbnormalPage::M_DeptChange);
-    // The punch-records page reopens its lists when it is shown; its rows are read afresh then.
-    connect(&context, &PageContext::databaseReopened, this, &AbnormalPage::reopenByPanel);
 }
 
 AbnormalPage::~AbnormalPage() = default;

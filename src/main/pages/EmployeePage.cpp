@@ -35,8 +35,8 @@ EmployeePage::EmployeePage(PageContext& context, QWidget* panel) : QObject(panel
     connect(m_editor->saveButton(), &QPushButton::clicked, this, &EmployeePage::U_SaveClick);
     connect(m_editor->importButton(), &QPushButton::clicked, m_sheets, &EmployeeSheets::U_InClick);
     connect(m_editor->exportButton(), &QPushButton::clicked, m_sheets, &EmployeeSheets::U_OutClick);
-    // The list is read again when the page is chosen next.
-    connect(&context, &PageContext::databaseReopened, this, &EmployeePage::ResetEmployeeQuery);
+    // The database was closed and opened again: the list reads what it holds now.
+    connect(&context, &PageContext::databaseReopened, this, [this] { m_list->reopen(); });
 }
 
 void EmployeePage::pageSelected()

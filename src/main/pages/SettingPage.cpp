@@ -1,5 +1,6 @@
 #include "SettingPage.h"
 
+#include "Calendar.h"
 #include "PageContext.h"
 #include "RulesPage.h"
 #include "RulesStore.h"
@@ -75,9 +76,11 @@ SettingPage::SettingPage(PageContext& context, QWidget* panel) : QObject(panel),
     auto* days = new QGroupBox(QStringLiteral("Working Day"), panel);
     days->setObjectName(QStringLiteral("GroupBox1"));
     days->setGeometry(20, 12, 864, 60);
-    static const char* dayNames[7] = {"Mon.", "Tue.", "Wed.", "Thu.", "Fri.", "Sat.", "Sun."};
+    // The calendar's week column shows the same names.
+    const QStringList dayNames = DefaultWeekDayNames();
     for (int i = 0; i < 7; ++i) {
-        m_days[i] = check(days, QStringLiteral("CheckBox%1").arg(i + 1).toLatin1().constData(), dayNames[i], 20 + i * 110, 26, 100);
+        m_days[i] = check(days, QStringLiteral("CheckBox%1").arg(i + 1).toLatin1().constData(),
+                          dayNames.at(i).toUtf8().constData(), 20 + i * 110, 26, 100);
         m_days[i]->setChecked(i < 5);
     }
 

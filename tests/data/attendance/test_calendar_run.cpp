@@ -39,7 +39,7 @@ TEST(Calendar, OneRowPerDayWithRulesAndRestDays)
     const auto one = BuildCalendar(r, day0(), day0(), {}, DefaultWeekDayNames(), "yyyy-MM-dd");
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].UDate, "2024-03-04");
-    EXPECT_EQ(one[0].WeekDay, "Mon");
+    EXPECT_EQ(one[0].WeekDay, "Mon.");
     EXPECT_EQ(one[0].OnTime1, "09:00");
     EXPECT_EQ(one[0].OffTime1, "18:00");
     EXPECT_EQ(one[0].Worklong1, 480);
@@ -48,7 +48,7 @@ TEST(Calendar, OneRowPerDayWithRulesAndRestDays)
     const auto two = BuildCalendar(r, day0(), day0().addDays(13), {}, DefaultWeekDayNames(), "dd/MM/yyyy");
     ASSERT_EQ(two.size(), 14u);
     EXPECT_EQ(two[5].UDate, "09/03/2024");
-    EXPECT_EQ(two[5].WeekDay, "Sat");
+    EXPECT_EQ(two[5].WeekDay, "Sat.");
     EXPECT_TRUE(two[5].IsRestDay);
     EXPECT_TRUE(two[6].IsRestDay);
     EXPECT_FALSE(two[7].IsRestDay);
@@ -137,7 +137,7 @@ TEST(StatRun, FillsAndSortsTheResultTables)
     const MemUClass& tueOf1 = res.Days[14 + 1];
     EXPECT_EQ(tueOf1.UCode, 1);
     EXPECT_EQ(tueOf1.TimeTable1.toString(), "09:00-18:00");
-    EXPECT_EQ(tueOf1.WeekDay, "Tue");
+    EXPECT_EQ(tueOf1.WeekDay, "Tue.");
     EXPECT_DOUBLE_EQ(tueOf1.WorkTime, 8);
 
     ASSERT_EQ(res.LastEmployeeDays.size(), 14u);

@@ -26,6 +26,8 @@ HolidayPanel::HolidayPanel(PageContext& context, QWidget* panel)
     connect(m_date, &QDateEdit::dateChanged, this, &HolidayPanel::dateChanged);
     connect(m_add, &QPushButton::clicked, this, [this] { H_AddClick(); });
     connect(m_del, &QPushButton::clicked, this, [this] { H_DelClick(); });
+    // The database was closed and opened again: the list reads what it holds now.
+    connect(&context, &PageContext::databaseReopened, this, &HolidayPanel::openHolidays);
 }
 
 void HolidayPanel::showDefaults(const QDate& today)

@@ -36,6 +36,9 @@ LeavePanel::LeavePanel(PageContext& context, EmployeeChoice& choice, QWidget* pa
     connect(m_tDate, &QDateEdit::dateChanged, this, [this] { OpenLeaveRecords(); });
     connect(m_add, &QPushButton::clicked, this, [this] { L_AddClick(); });
     connect(m_del, &QPushButton::clicked, this, [this] { L_DelClick(); });
+    // The database was closed and opened again: the list reads what it holds now, whatever page
+    // is shown.
+    connect(&context, &PageContext::databaseReopened, this, &LeavePanel::readLeaveRecords);
 }
 
 void LeavePanel::showDefaults(const QDate& today)
@@ -51,6 +54,11 @@ void LeavePanel::OpenLeaveRecords()
 {
     if (!m_ctx.navigation().isShown(Navigation::Abnormal))
         return;
+    readLeaveRecords();
+}
+
+void LeavePanel::readLeaveRecords()
+{
     m_model->setTexts(m_ctx.recordTexts());
     m_model->open(m_ctx.db(), m_bDate->date(), m_tDate->date(), m_choice.filter());
     m_del->setEnabled(false);

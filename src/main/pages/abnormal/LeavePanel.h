@@ -32,6 +32,9 @@ public:
     LeaveModel* model() const { return m_model; }
 
 private:
+    // The leave list read with the panel's choices.
+    void readLeaveRecords();
+
     PageContext& m_ctx;
     EmployeeChoice& m_choice;
     LeaveModel* m_model = nullptr;

@@ -33,6 +33,9 @@ RecordsPanel::RecordsPanel(PageContext& context, EmployeeChoice& choice, QWidget
     connect(m_date, &QDateEdit::dateChanged, this, [this] { M_DateChange(); });
     connect(m_add, &QPushButton::clicked, this, [this] { M_AddClick(); });
     connect(m_del, &QPushButton::clicked, this, [this] { M_DelClick(); });
+    // The database was closed and opened again: the list reads what it holds now, whatever page
+    // is shown.
+    connect(&context, &PageContext::databaseReopened, this, &RecordsPanel::readDayRecords);
 }
 
 void RecordsPanel::showDefaults(const QDate& today)
@@ -58,6 +61,11 @@ void RecordsPanel::OpenDayRecords()
 {
     if (!m_ctx.navigation().isShown(Navigation::Abnormal))
         return;
+    readDayRecords();
+}
+
+void RecordsPanel::readDayRecords()
+{
     m_model->setTexts(m_ctx.recordTexts());
     m_model->open(m_ctx.db(), m_date->date(), m_choice.filter());
     m_del->setEnabled(false);

@@ -34,6 +34,8 @@ public:
     DayPunchModel* model() const { return m_model; }
 
 private:
+    // The day's list read with the panel's choices.
+    void readDayRecords();
     // The rules' first on-duty and off-duty times as typed in the rules ("" when not set).
     QString ruleOnDutyTime() const;
     QString ruleOffDutyTime() const;

@@ -6,6 +6,7 @@
 #include "Departments.h"
 #include "EmployeeListModel.h"
 #include "PageContext.h"
+#include "SafeFormat.h"
 #include "Schema.h"
 #include "widgets/Controls.h"
 
@@ -132,9 +133,16 @@ void DeptTree::DeptListEdited(QTreeWidgetItem* item, QString text)
                 listed.setDept(row, deptId, text);
     } else {
         m_ctx.setCompanyName(text);
-        if (!WriteSetting(m_ctx.appDir(), QStringLiteral("Company"), text))
-            m_ctx.notice(QStringLiteral("Cannot write the settings file %1.").arg(SettingsFilePath(m_ctx.appDir())),
+        QString reason;
+        if (!WriteSetting(m_ctx.appDir(), QStringLiteral("Company"), text, &reason)) {
+            // The notice names the file as the user finds it beside the program; the system's
+            // reason goes to the log.
+            m_ctx.logNote(SettingsFilePath(m_ctx.appDir()) + QStringLiteral(": ") + reason);
+            m_ctx.notice(FormatText(m_ctx.texts().resourceText("SettingsWriteError",
+                                                               "Cannot write the settings file \"%s\"."),
+                                    QString::fromLatin1(kSettingsFileName)),
                          Prompts::Icon::Stop);
+        }
     }
     item->setText(0, text);
 }

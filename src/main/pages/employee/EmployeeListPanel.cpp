@@ -122,6 +122,15 @@ bool EmployeeListPanel::requery()
     return ok;
 }
 
+bool EmployeeListPanel::reopen()
+{
+    QString error;
+    const bool ok = m_model->reopen(m_ctx.db(), &error);
+    if (!ok)
+        m_ctx.notice(error, Prompts::Icon::Stop);
+    return ok;
+}
+
 void EmployeeListPanel::selectOnlyRow(int row)
 {
     m_grid->selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -31,6 +31,8 @@ public:
 
     bool openList(const EmployeeListFilter& filter);
     bool requery();
+    // The list opened again after the database was (see EmployeeListModel::reopen).
+    bool reopen();
     void selectOnlyRow(int row);
     void setListButtons(bool enabled);
     // List buttons off and the editor emptied.

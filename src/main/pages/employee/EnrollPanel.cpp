@@ -226,6 +226,10 @@ void EnrollPanel::U_EnrollClick()
     P_FP->show();
     P_FP->raise();
 
+    // A failure changes only the prompt; the preview goes on.
+    const auto showPrompt = [this](EnrolmentOutcome outcome) {
+        L_FP->setText(m_ctx.texts().text(kFrmMain, FingerEnrolment::promptKey(outcome), FingerEnrolment::promptDefault(outcome)));
+    };
     const Employees employees(m_ctx.db(), appDir);
     FingerEnrolment enrolment(*library, appDir, [&employees](const QString& owner) { return employees.exists(owner); });
     for (;;) {
@@ -236,16 +240,18 @@ void EnrollPanel::U_EnrollClick()
         // may use it, nor may the window close, until the link is closed again.
         m_ctx.busy().setBusy(true);
         const int finger = FEnrollFinger;
-        const std::vector<std::uint8_t> first(m_image.begin(), m_image.begin() + DeskScanner::kImageSize);
-        const auto firstQuality = std::int16_t(FScannerQuality);
+        // A first press without a usable feature goes back to the preview at once, before a
+        // second one is taken.
+        if (!enrolment.firstPress(m_image.data(), std::int16_t(FScannerQuality))) {
+            showPrompt(EnrolmentOutcome::NoFeature);
+            continue;
+        }
         // The second press: the finger stays on the glass.
         pause(100);
         CaptureScannerImage();
-        const EnrolmentResult result = enrolment.enrol(first.data(), firstQuality, m_image.data(),
-                                                       std::int16_t(FScannerQuality), id, finger);
+        const EnrolmentResult result = enrolment.secondPress(m_image.data(), std::int16_t(FScannerQuality), id, finger);
         if (result.outcome != EnrolmentOutcome::Accepted) {
-            L_FP->setText(m_ctx.texts().text(kFrmMain, FingerEnrolment::promptKey(result.outcome),
-                                             FingerEnrolment::promptDefault(result.outcome)));
+            showPrompt(result.outcome);
             continue;
         }
         if (!result.fileWritten) {
