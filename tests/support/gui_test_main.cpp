@@ -1,4 +1,5 @@
 #include <QApplication>
+#include "PrivateRuntimeDir.h"
 #include "ShippedTextsGuard.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
     // gtest_discover_tests runs this binary at build time, often without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const PrivateRuntimeDir runtime;
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     InstallShippedTextsGuard();
