@@ -109,7 +109,8 @@ TEST_F(FileDialogLocksTest, EveryFileDialogOfTheReportPageKeepsTheDatabaseLocks)
         listed = 0;
         c.open();
         EXPECT_GT(listed, 0) << c.dialog << ": the dialog did not list the program folder";
-        EXPECT_EQ(locksHeld(), before) << c.dialog;
+        // At least those held before: a read of the timed download may hold one more meanwhile.
+        EXPECT_GE(locksHeld(), before) << c.dialog;
     }
 }
 

@@ -201,32 +201,6 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-// The processor time a process has used, in clock ticks.
-qint64 cpuTicks(qint64 pid)
-{
-    const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
-}
-
-// Waits until a process has done next to nothing for two seconds: its start-up work is over.
-bool waitUntilQuiet(qint64 pid, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    qint64 last = cpuTicks(pid);
-    int quietSamples = 0;
-    while (t.elapsed() < timeoutMs) {
-        QThread::msleep(250);
-        const qint64 now = cpuTicks(pid);
-        quietSamples = now >= 0 && now - last <= 1 ? quietSamples + 1 : 0;
-        last = now;
-        if (quietSamples >= 8)
-            return true;
-    }
-    return false;
-}
-
 // Ends a program left running by a failed test (by its process id, read from its lock file).
 struct EndLeftOver {
     qint64 pid = 0;
@@ -303,23 +277,24 @@ TEST(SetupMedia, InstallsTheRealMediaAndStartsTheInstalledChronexOnItsBlankDatab
     }
     ASSERT_TRUE(loggedIn) << "the main window did not come up";
     EXPECT_FALSE(IniFile::readValue(installed + "Chronex.ini", "SYSCONTROL", "LoginTime").isEmpty());
-    // The main window listens before its first show loads the data; a close request is meant
-    // for the window that is up.
-    EXPECT_TRUE(waitUntilQuiet(leftOver.pid, 30000));
-
     // A close request on its socket takes the close box's way: the exit question, answered OK.
-    QLocalSocket closer;
-    closer.connectToServer(socket);
-    ASSERT_TRUE(closer.waitForConnected(5000));
-    closer.write("close\n");
-    closer.waitForBytesWritten(5000);
-    EXPECT_TRUE(closer.waitForReadyRead(5000));
-    EXPECT_TRUE(closer.readAll().startsWith("ok"));
+    // One that comes while the first show still loads is refused; it is asked again until the
+    // program has ended.
     bool ended = false;
-    for (int attempt = 0; attempt < 10 && !ended; ++attempt) {
-        QThread::msleep(300);
-        keys.pressReturn();
-        ended = waitFor([&] { return !processRuns(leftOver.pid); }, 2000);
+    for (int request = 0; request < 20 && !ended; ++request) {
+        QLocalSocket closer;
+        closer.connectToServer(socket);
+        if (!closer.waitForConnected(5000))
+            break;
+        closer.write("close\n");
+        closer.waitForBytesWritten(5000);
+        EXPECT_TRUE(closer.waitForReadyRead(5000));
+        EXPECT_TRUE(closer.readAll().startsWith("ok"));
+        for (int attempt = 0; attempt < 3 && !ended; ++attempt) {
+            QThread::msleep(300);
+            keys.pressReturn();
+            ended = waitFor([&] { return !processRuns(leftOver.pid); }, 1000);
+        }
     }
     EXPECT_TRUE(ended) << "Chronex did not end";
     EXPECT_FALSE(QFileInfo::exists(socket)) << "a clean end closes the socket";
