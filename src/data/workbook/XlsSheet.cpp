@@ -1,10 +1,10 @@
 #include "XlsSheet.h"
 
 #include "SheetTrim.h"
+#include "XlsDateText.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTime>
 
 #include <freexl.h>
 
@@ -37,29 +37,11 @@ QString libraryError(const char* step, int code)
     return QStringLiteral("%1 failed (%2).").arg(QLatin1String(step)).arg(code);
 }
 
-// The library writes dates as "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS".
-Cell dateCell(const char* text, unsigned char type)
+XlsDateText::Form formOf(unsigned char type)
 {
-    const QString value = QString::fromUtf8(text);
-    Cell cell;
-    cell.type = CellType::Date;
-    QString time;
-    if (type == FREEXL_CELL_TIME) {
-        time = value;
-    } else {
-        cell.date = QDate::fromString(value.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (type == FREEXL_CELL_DATETIME)
-            time = value.mid(11);
-    }
-    if (!time.isEmpty())
-        cell.seconds = QTime(0, 0).secsTo(QTime::fromString(time, QStringLiteral("HH:mm:ss")));
-    if ((type != FREEXL_CELL_TIME && !cell.date.isValid()) || cell.seconds < 0) {
-        // Not the form the library promises: keep what it wrote.
-        cell = Cell{};
-        cell.type = CellType::Text;
-        cell.text = value;
-    }
-    return cell;
+    if (type == FREEXL_CELL_DATE)
+        return XlsDateText::Form::Date;
+    return type == FREEXL_CELL_DATETIME ? XlsDateText::Form::DateTime : XlsDateText::Form::Time;
 }
 
 Cell cellOf(const FreeXL_CellValue& v)
@@ -84,7 +66,7 @@ Cell cellOf(const FreeXL_CellValue& v)
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
     case FREEXL_CELL_TIME:
-        cell = dateCell(v.value.text_value, v.type);
+        cell = XlsDateText::cell(v.value.text_value, formOf(v.type));
         break;
     default:
         break;
