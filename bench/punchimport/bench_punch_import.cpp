@@ -1,7 +1,8 @@
 // Imports a full sheet of clock records (rows 2 to 65535) from an .xlsx file written by
 // libxlsxwriter and from an .xls file, into a blank SQLite database each time. Prints the time
 // of reading the sheet and of storing its rows, against a plain insert of the same rows from
-// memory in one transaction measured in the same run.
+// memory in one transaction measured in the same run. For the .xls file it also prints how long
+// the binary-workbook library takes to open it alone, the part of the read outside this program.
 //
 //   bench_punch_import [--dir FOLDER]   (the workbooks and the database are left in FOLDER)
 
@@ -16,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <freexl.h>
 #include <xlsxwriter.h>
 
 #include <cstdio>
@@ -92,6 +94,19 @@ qint64 plainInsertMs(Database& database)
     return timer.elapsed();
 }
 
+// The library parses the whole file, and converts every date cell, when it opens it.
+qint64 libraryOpenMs(const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const void* handle = nullptr;
+    const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
+    const qint64 ms = timer.elapsed();
+    if (handle)
+        freexl_close(handle);
+    return rc == FREEXL_OK ? ms : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -145,5 +160,7 @@ int main(int argc, char** argv)
                     static_cast<long long>(storeMs), double(storeMs) / bare,
                     static_cast<long long>(readMs + storeMs));
     }
+    std::printf("%-24s the library's open alone %lld ms\n", qPrintable(QFileInfo(xls).fileName()),
+                static_cast<long long>(libraryOpenMs(xls)));
     return 0;
 }
