@@ -9,9 +9,13 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Comma-separated lines made straight into a buffer that is handed to a device whenever it
-// passes a megabyte: no text or list is made per line or per value. A line asks for room for
-// all its values at once, then writes them through a plain pointer:
+// passes a quarter of a megabyte: no text or list is made per line or per value. A line asks
+// for room for all its values at once, then writes them through a plain pointer:
 //
 //   char* p = csv.beginLine(room);
 //   p = csv.number(p, 7); p = csv.text(p, name);
@@ -48,7 +52,36 @@ public:
         return ok;
     }
 
-    static char* text(char* out, QStringView value) { return comma(CsvFields::text(out, value)); }
+    static char* text(char* out, QStringView value)
+    {
+        const qsizetype n = value.size();
+        const char16_t* p = value.utf16();
+        if (n == 0)
+            return comma(out);
+#if defined(__SSE2__)
+        // Most texts are short plain ASCII (dates, times, a week day): copied here in blocks of
+        // eight characters, the last block overlapping the one before.
+        if (n >= 8 && n <= 24 && !CsvFields::mayStartFormula(p[0])) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 8));
+            const __m128i middle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + (n > 16 ? 8 : 0)));
+            if (plainAscii(first) && plainAscii(last) && plainAscii(middle)) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(first, first));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (n > 16 ? 8 : 0)), _mm_packus_epi16(middle, middle));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n - 8), _mm_packus_epi16(last, last));
+                return comma(out + n);
+            }
+        }
+#endif
+        if (n < 8 && !CsvFields::mayStartFormula(p[0])) {
+            qsizetype i = 0;
+            for (; i < n && p[i] < 0x80 && !CsvFields::needsQuotes(p[i]); ++i)
+                out[i] = char(p[i]);
+            if (i == n)
+                return comma(out + n);
+        }
+        return comma(CsvFields::text(out, value));
+    }
     static char* number(char* out, double value) { return comma(CsvFields::number(out, value)); }
     static char* number(char* out, int value) { return comma(CsvFields::integer(out, value)); }
 
@@ -78,11 +111,22 @@ public:
     }
 
 private:
-    static constexpr size_t kBlock = 1 << 20;
+    static constexpr size_t kBlock = 256 << 10;
     static constexpr size_t kSlack = 64 << 10;
     // Beyond a line's room: a repeated text is copied in a whole number of bytes.
     static constexpr size_t kOverrun = 64;
 
+#if defined(__SSE2__)
+    // Eight characters that are ASCII and need no quotes.
+    static bool plainAscii(__m128i eight)
+    {
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16(',')), _mm_cmpeq_epi16(eight, _mm_set1_epi16('"'))),
+            _mm_or_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16('\r')), _mm_cmpeq_epi16(eight, _mm_set1_epi16('\n'))));
+        const __m128i high = _mm_and_si128(eight, _mm_set1_epi16(short(0xFF80)));
+        return _mm_movemask_epi8(_mm_or_si128(special, high)) == 0;
+    }
+#endif
     static char* comma(char* out)
     {
         *out = ',';

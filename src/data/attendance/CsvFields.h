@@ -16,14 +16,13 @@ bool isPlainNumber(QStringView v);
 
 // A text a spreadsheet would run as a formula; it is written with a leading apostrophe, which
 // makes the spreadsheet show it as the text it is.
+inline bool mayStartFormula(char16_t c)
+{
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
 inline bool startsLikeFormula(QStringView v)
 {
-    if (v.isEmpty())
-        return false;
-    const char16_t c = v.front().unicode();
-    if (c != u'=' && c != u'+' && c != u'-' && c != u'@' && c != u'\t' && c != u'\r')
-        return false;
-    return !isPlainNumber(v);
+    return !v.isEmpty() && mayStartFormula(v.front().unicode()) && !isPlainNumber(v);
 }
 
 inline bool needsQuotes(char16_t c)

@@ -129,17 +129,28 @@ QStringList lines(int file, const StatRunResult& r, const QStringList& titles)
 
 namespace {
 
-template <typename Row, typename Line>
-bool streamRows(const std::vector<Row>& rows, const RowProgress& progress, Line&& line)
+// The characters of a row's texts, fetched into the cache a few rows before they are written.
+template <typename... Texts>
+void prefetchTexts(const Texts&... texts)
+{
+    (__builtin_prefetch(texts.constData()), ...);
+}
+
+// Each row to line(row); the rows and then their texts are fetched ahead, as they are made
+// one after another out of memory the line waits for.
+template <typename Row, typename Texts, typename Line>
+bool streamRows(const std::vector<Row>& rows, const RowProgress& progress, Texts&& texts, Line&& line)
 {
     const int count = int(rows.size());
-    constexpr int kAhead = 4;
+    constexpr int kRowsAhead = 16, kTextsAhead = 8;
     for (int i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
-            const char* ahead = reinterpret_cast<const char*>(&rows[size_t(i + kAhead)]);
+        if (i + kRowsAhead < count) {
+            const char* ahead = reinterpret_cast<const char*>(&rows[size_t(i + kRowsAhead)]);
             for (size_t at = 0; at < sizeof(Row); at += 64)
                 __builtin_prefetch(ahead + at);
         }
+        if (i + kTextsAhead < count)
+            texts(rows[size_t(i + kTextsAhead)]);
         if (!line(rows[size_t(i)]))
             return false;
         if (progress)
@@ -179,7 +190,9 @@ bool write(QIODevice& out, int file, const StatRunResult& r, const QStringList& 
     bool ok = true;
     switch (file) {
     case 1:
-        ok = streamRows(r.Records, progress, [&](const MemRecord& x) {
+        ok = streamRows(
+            r.Records, progress, [](const MemRecord& x) { prefetchTexts(x.Udept, x.Uname); },
+            [&](const MemRecord& x) {
             char* p = csv.beginLine(kNumberRoom + textRoom(x.Udept.size() + x.Uname.size() + x.Checktime.size) + 8);
             p = csv.text(p, x.Udept, 0), p = csv.number(p, x.Ucode), p = csv.text(p, x.Uname, 1);
             p = csv.text(p, x.Checktime.view());
@@ -187,7 +200,10 @@ bool write(QIODevice& out, int file, const StatRunResult& r, const QStringList& 
         });
         break;
     case 2:
-        ok = streamRows(r.Days, progress, [&](const MemUClass& x) {
+        ok = streamRows(
+            r.Days, progress,
+            [](const MemUClass& x) { prefetchTexts(x.UDept, x.UName, x.UDate, x.WeekDay, x.LeaveClass); },
+            [&](const MemUClass& x) {
             char* p = csv.beginLine(7 * kNumberRoom
                                     + textRoom(x.UDept.size() + x.UName.size() + x.UDate.size() + x.WeekDay.size()
                                                + x.TimeTable1.size + x.TimeTable2.size + x.LeaveClass.size())
@@ -202,7 +218,9 @@ bool write(QIODevice& out, int file, const StatRunResult& r, const QStringList& 
         });
         break;
     case 3:
-        ok = streamRows(r.Stats, progress, [&](const MemStat& x) {
+        ok = streamRows(
+            r.Stats, progress, [](const MemStat& x) { prefetchTexts(x.Udept, x.Uname); },
+            [&](const MemStat& x) {
             char* p = csv.beginLine(10 * kNumberRoom + textRoom(x.Udept.size() + x.Uname.size()) + 4);
             p = csv.text(p, x.Udept, 0), p = csv.number(p, x.Ucode), p = csv.text(p, x.Uname, 1);
             p = csv.number(p, x.MustTime), p = csv.number(p, x.ActualTime), p = csv.number(p, x.Absenttime);
@@ -212,7 +230,10 @@ bool write(QIODevice& out, int file, const StatRunResult& r, const QStringList& 
         });
         break;
     case 4:
-        ok = streamRows(r.Leaves, progress, [&](const MemAbnor& x) {
+        ok = streamRows(
+            r.Leaves, progress,
+            [](const MemAbnor& x) { prefetchTexts(x.Udept, x.Uname, x.Begintime, x.Endtime, x.Abnorshow, x.Remark); },
+            [&](const MemAbnor& x) {
             char* p = csv.beginLine(kNumberRoom
                                     + textRoom(x.Udept.size() + x.Uname.size() + x.Begintime.size() + x.Endtime.size()
                                                + x.Abnorshow.size() + x.Remark.size())
