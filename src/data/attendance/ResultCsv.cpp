@@ -129,6 +129,13 @@ QStringList lines(int file, const StatRunResult& r, const QStringList& titles)
 
 namespace {
 
+// Bytes the texts of these many characters take at most, each with its comma.
+template <typename... Sizes>
+size_t textsRoom(Sizes... sizes)
+{
+    return (CsvFields::textRoom(qsizetype(sizes)) + ...);
+}
+
 // The characters of a row's texts, fetched into the cache a few rows before they are written.
 template <typename... Texts>
 void prefetchTexts(const Texts&... texts)
@@ -164,12 +171,11 @@ bool streamRows(const std::vector<Row>& rows, const RowProgress& progress, Texts
 bool write(QIODevice& out, int file, const StatRunResult& r, const QStringList& titles, const RowProgress& progress)
 {
     using CsvFields::kNumberRoom;
-    using CsvFields::textRoom;
     CsvBlockWriter csv(out);
     const QStringList& titleLine = titles.isEmpty() ? defaultTitles(file) : titles;
     size_t titleRoom = 0;
     for (const QString& title : titleLine)
-        titleRoom += textRoom(title.size());
+        titleRoom += CsvFields::textRoom(title.size());
     char* p = csv.beginLine(titleRoom);
     for (const QString& title : titleLine)
         p = csv.text(p, title);
@@ -193,56 +199,54 @@ bool write(QIODevice& out, int file, const StatRunResult& r, const QStringList& 
         ok = streamRows(
             r.Records, progress, [](const MemRecord& x) { prefetchTexts(x.Udept, x.Uname); },
             [&](const MemRecord& x) {
-            char* p = csv.beginLine(kNumberRoom + textRoom(x.Udept.size() + x.Uname.size() + x.Checktime.size) + 8);
-            p = csv.text(p, x.Udept, 0), p = csv.number(p, x.Ucode), p = csv.text(p, x.Uname, 1);
-            p = csv.text(p, x.Checktime.view());
-            return csv.endLine(p);
-        });
+                char* p = csv.beginLine(kNumberRoom + textsRoom(x.Udept.size(), x.Uname.size(), x.Checktime.size));
+                p = csv.text(p, x.Udept, 0), p = csv.number(p, x.Ucode), p = csv.text(p, x.Uname, 1);
+                p = csv.text(p, x.Checktime.view());
+                return csv.endLine(p);
+            });
         break;
     case 2:
         ok = streamRows(
             r.Days, progress,
             [](const MemUClass& x) { prefetchTexts(x.UDept, x.UName, x.UDate, x.WeekDay, x.LeaveClass); },
             [&](const MemUClass& x) {
-            char* p = csv.beginLine(7 * kNumberRoom
-                                    + textRoom(x.UDept.size() + x.UName.size() + x.UDate.size() + x.WeekDay.size()
-                                               + x.TimeTable1.size + x.TimeTable2.size + x.LeaveClass.size())
-                                    + 6 * 4);
-            p = csv.text(p, x.UDept, 0), p = csv.number(p, x.UCode), p = csv.text(p, x.UName, 1);
-            p = csv.text(p, x.UDate), p = csv.text(p, x.WeekDay);
-            p = csv.text(p, x.TimeTable1.view()), p = csv.text(p, x.TimeTable2.view());
-            p = csv.number(p, x.LateTime), p = csv.number(p, x.EarlyTime), p = csv.number(p, x.AbsentTime);
-            p = csv.number(p, x.OverTime), p = csv.number(p, x.WorkTime), p = csv.text(p, x.LeaveClass, 2);
-            p = csv.number(p, x.LeaveTime);
-            return csv.endLine(p);
-        });
+                char* p = csv.beginLine(7 * kNumberRoom
+                                        + textsRoom(x.UDept.size(), x.UName.size(), x.UDate.size(), x.WeekDay.size(),
+                                                    x.TimeTable1.size, x.TimeTable2.size, x.LeaveClass.size()));
+                p = csv.text(p, x.UDept, 0), p = csv.number(p, x.UCode), p = csv.text(p, x.UName, 1);
+                p = csv.text(p, x.UDate), p = csv.text(p, x.WeekDay);
+                p = csv.text(p, x.TimeTable1.view()), p = csv.text(p, x.TimeTable2.view());
+                p = csv.number(p, x.LateTime), p = csv.number(p, x.EarlyTime), p = csv.number(p, x.AbsentTime);
+                p = csv.number(p, x.OverTime), p = csv.number(p, x.WorkTime), p = csv.text(p, x.LeaveClass, 2);
+                p = csv.number(p, x.LeaveTime);
+                return csv.endLine(p);
+            });
         break;
     case 3:
         ok = streamRows(
             r.Stats, progress, [](const MemStat& x) { prefetchTexts(x.Udept, x.Uname); },
             [&](const MemStat& x) {
-            char* p = csv.beginLine(10 * kNumberRoom + textRoom(x.Udept.size() + x.Uname.size()) + 4);
-            p = csv.text(p, x.Udept, 0), p = csv.number(p, x.Ucode), p = csv.text(p, x.Uname, 1);
-            p = csv.number(p, x.MustTime), p = csv.number(p, x.ActualTime), p = csv.number(p, x.Absenttime);
-            p = csv.number(p, x.Latetime), p = csv.number(p, x.Earlytime), p = csv.number(p, x.Overtime);
-            p = csv.number(p, x.Busyleave), p = csv.number(p, x.LeaveTime), p = csv.number(p, x.Worktime);
-            return csv.endLine(p);
-        });
+                char* p = csv.beginLine(10 * kNumberRoom + textsRoom(x.Udept.size(), x.Uname.size()));
+                p = csv.text(p, x.Udept, 0), p = csv.number(p, x.Ucode), p = csv.text(p, x.Uname, 1);
+                p = csv.number(p, x.MustTime), p = csv.number(p, x.ActualTime), p = csv.number(p, x.Absenttime);
+                p = csv.number(p, x.Latetime), p = csv.number(p, x.Earlytime), p = csv.number(p, x.Overtime);
+                p = csv.number(p, x.Busyleave), p = csv.number(p, x.LeaveTime), p = csv.number(p, x.Worktime);
+                return csv.endLine(p);
+            });
         break;
     case 4:
         ok = streamRows(
             r.Leaves, progress,
             [](const MemAbnor& x) { prefetchTexts(x.Udept, x.Uname, x.Begintime, x.Endtime, x.Abnorshow, x.Remark); },
             [&](const MemAbnor& x) {
-            char* p = csv.beginLine(kNumberRoom
-                                    + textRoom(x.Udept.size() + x.Uname.size() + x.Begintime.size() + x.Endtime.size()
-                                               + x.Abnorshow.size() + x.Remark.size())
-                                    + 5 * 4);
-            p = csv.text(p, x.Udept, 0), p = csv.number(p, x.Ucode), p = csv.text(p, x.Uname, 1);
-            p = csv.text(p, x.Begintime), p = csv.text(p, x.Endtime), p = csv.text(p, x.Abnorshow, 2);
-            p = csv.text(p, x.Remark);
-            return csv.endLine(p);
-        });
+                char* p = csv.beginLine(kNumberRoom
+                                        + textsRoom(x.Udept.size(), x.Uname.size(), x.Begintime.size(), x.Endtime.size(),
+                                                    x.Abnorshow.size(), x.Remark.size()));
+                p = csv.text(p, x.Udept, 0), p = csv.number(p, x.Ucode), p = csv.text(p, x.Uname, 1);
+                p = csv.text(p, x.Begintime), p = csv.text(p, x.Endtime), p = csv.text(p, x.Abnorshow, 2);
+                p = csv.text(p, x.Remark);
+                return csv.endLine(p);
+            });
         break;
     default: break;
     }
