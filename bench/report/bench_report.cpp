@@ -1,7 +1,9 @@
 // Lays out both reports and writes both exports for a synthetic month of results: prints the
 // time of each step, the pages and cells of each layout and the peak memory.
 //
-//   bench_report [--employees N] [--days N] [--csv-rounds N]
+//   bench_report [--employees N] [--days N] [--csv-rounds N] [--csv-only]
+//
+// --csv-only stops after the comma-separated export and its bare write.
 
 #include "LanguageFile.h"
 #include "ReportLayout.h"
@@ -179,14 +181,15 @@ int main(int argc, char** argv)
     std::printf("results: %d employees x %d days (%zu day rows) built in %lld ms\n", employees, days, run.Days.size(),
                 t.restart());
 
+    const bool csvOnly = args.contains(QStringLiteral("--csv-only"));
     const QDate first(2024, 3, 1), last = first.addDays(days - 1);
-    {
+    if (!csvOnly) {
         const auto cells = MakeReportCellTexts(ReportKind::Daily, lang, first, last, QStringLiteral("yyyy-MM-dd"));
         t.restart();
         const ReportLayout daily = LayoutDailyReport(run.Days, cells, QStringLiteral("2024-04-01 09:00:00"));
         std::printf("daily report: %zu pages, %zu cells in %lld ms\n", daily.pages.size(), cellCount(daily), t.restart());
     }
-    {
+    if (!csvOnly) {
         const auto cells = MakeReportCellTexts(ReportKind::General, lang, first, last, QStringLiteral("yyyy-MM-dd"));
         t.restart();
         const ReportLayout general = LayoutGeneralReport(run.Stats, cells, QStringLiteral("2024-04-01 09:00:00"));
@@ -229,6 +232,8 @@ int main(int argc, char** argv)
                 double(csvMs) / double(rawMs), qint64(bytes.size() >> 20), rawMs);
     bytes.clear();
     bytes.squeeze();
+    if (csvOnly)
+        return 0;
 
     std::array<ResultWorkbook::Sheet, 4> sheets;
     for (int s = 1; s <= 4; ++s) {

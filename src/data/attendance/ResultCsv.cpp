@@ -1,18 +1,12 @@
 #include "ResultCsv.h"
 
+#include "CsvBlockWriter.h"
+#include "CsvFields.h"
+
 #include <QFile>
 #include <QSaveFile>
 
-#include <algorithm>
-#include <array>
-#include <charconv>
-#include <cstring>
-#include <cmath>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ResultCsv {
 
@@ -51,128 +45,28 @@ QStringList fieldNames(int file)
     }
 }
 
-namespace {
-
-// An optional sign, digits with at most one decimal point, an optional exponent.
-bool isPlainNumber(QStringView v)
-{
-    qsizetype i = 0;
-    const qsizetype n = v.size();
-    const auto digit = [&](qsizetype at) { return v[at] >= u'0' && v[at] <= u'9'; };
-    if (i < n && (v[i] == u'+' || v[i] == u'-'))
-        ++i;
-    int digits = 0;
-    bool point = false;
-    for (; i < n; ++i) {
-        if (digit(i))
-            ++digits;
-        else if (v[i] == u'.' && !point)
-            point = true;
-        else
-            break;
-    }
-    if (digits == 0)
-        return false;
-    if (i < n && (v[i] == u'e' || v[i] == u'E')) {
-        ++i;
-        if (i < n && (v[i] == u'+' || v[i] == u'-'))
-            ++i;
-        const qsizetype start = i;
-        while (i < n && digit(i))
-            ++i;
-        if (i == start)
-            return false;
-    }
-    return i == n;
-}
-
-// A text a spreadsheet would run as a formula; it is written with a leading apostrophe, which
-// makes the spreadsheet show it as the text it is.
-inline bool startsLikeFormula(QStringView v)
-{
-    if (v.isEmpty())
-        return false;
-    const char16_t c = v.front().unicode();
-    if (c != u'=' && c != u'+' && c != u'-' && c != u'@' && c != u'\t' && c != u'\r')
-        return false;
-    return !isPlainNumber(v);
-}
-
-// The one rule for a text value: as it is, or in double quotes (quotes inside doubled) when it
-// holds a comma, a quote or a line break.
-inline bool needsQuotes(char16_t c)
-{
-    return c == u',' || c == u'"' || c == u'\r' || c == u'\n';
-}
-
-inline bool needsQuoting(QStringView value)
-{
-    for (QChar c : value)
-        if (needsQuotes(c.unicode()))
-            return true;
-    return false;
-}
-
-// Hands the value's characters as the files write them to put(QStringView), in pieces.
-template <typename Put>
-void putQuoted(QStringView value, Put&& put)
-{
-    if (!needsQuoting(value)) {
-        put(value);
-        return;
-    }
-    put(u"\"");
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value.at(i) == QLatin1Char('"')) {
-            put(value.mid(from, i - from + 1));
-            from = i; // the quote again
-        }
-    }
-    put(value.mid(from));
-    put(u"\"");
-}
-
-} // namespace
-
 QString quote(const QString& value)
 {
-    if (startsLikeFormula(value))
+    if (CsvFields::startsLikeFormula(value))
         return quote(QLatin1Char('\'') + value);
-    if (!needsQuoting(value))
+    if (!CsvFields::needsQuoting(value))
         return value;
     QString quoted;
     quoted.reserve(value.size() + 2);
-    putQuoted(value, [&](QStringView part) { quoted += part; });
+    quoted += QLatin1Char('"');
+    for (QChar c : value) {
+        if (c == QLatin1Char('"'))
+            quoted += c; // doubled
+        quoted += c;
+    }
+    quoted += QLatin1Char('"');
     return quoted;
 }
 
-namespace {
-
-// A number as the files write it: "0" for zero (and -0), else the shortest of 15 significant
-// digits ("7.42", not "7.4199999999999999").
-int formatNumber(double value, char* out)
-{
-    if (value == 0) {
-        out[0] = '0';
-        return 1;
-    }
-    // Whole numbers (IDs, counts) are most of them: their digits straight.
-    if (std::fabs(value) < 1e15) {
-        const long long whole = static_cast<long long>(value);
-        if (double(whole) == value)
-            return int(std::to_chars(out, out + 32, whole).ptr - out);
-    }
-    const auto result = std::to_chars(out, out + 32, value, std::chars_format::general, 15);
-    return int(result.ptr - out);
-}
-
-} // namespace
-
 QString number(double value)
 {
-    char text[32];
-    return QString::fromLatin1(text, formatNumber(value, text));
+    char text[CsvFields::kNumberRoom];
+    return QString::fromLatin1(text, CsvFields::number(text, value) - text);
 }
 
 namespace {
@@ -235,181 +129,36 @@ QStringList lines(int file, const StatRunResult& r, const QStringList& titles)
 
 namespace {
 
-// Appends one file's bytes to a buffer that is handed to the device whenever it passes a
-// megabyte: no text or list is made per row or per cell.
-class CsvStream
+// Bytes the texts of these many characters take at most, each with its comma.
+template <typename... Sizes>
+size_t textsRoom(Sizes... sizes)
 {
-public:
-    explicit CsvStream(QIODevice& out) : m_out(out), m_buffer(kBlock + kSlack) {}
+    return (CsvFields::textRoom(qsizetype(sizes)) + ...);
+}
 
-    void text(QStringView value)
-    {
-        if (startsLikeFormula(value)) [[unlikely]] {
-            const QString guarded = QLatin1Char('\'') + value.toString();
-            text(QStringView(guarded));
-            return;
-        }
-        separate();
-        if (!appendUnquoted(value))
-            putQuoted(value, [this](QStringView part) { appendUtf8(part); });
-    }
-    // A column whose texts repeat from row to row (a department, a name, a day): the same text
-    // shared by the rows is made once. The tables stay unchanged while they are written, so the
-    // same characters at the same place are the same text.
-    void text(const QString& value, int column)
-    {
-        Repeated& last = m_repeated[size_t(column)];
-        if (value.constData() == last.chars && value.size() == last.size && last.chars) {
-            separate();
-            reserve(last.bytes.size());
-            std::memcpy(m_buffer.data() + m_used, last.bytes.data(), last.bytes.size());
-            m_used += last.bytes.size();
-            return;
-        }
-        text(QStringView(value));
-        last.chars = value.constData();
-        last.size = value.size();
-        last.bytes.assign(m_buffer.data() + m_fieldStart, m_buffer.data() + m_used);
-    }
-    void number(double value)
-    {
-        separate();
-        reserve(32);
-        m_used += size_t(formatNumber(value, m_buffer.data() + m_used));
-    }
-    bool endLine()
-    {
-        reserve(2);
-        m_buffer[m_used++] = '\r';
-        m_buffer[m_used++] = '\n';
-        m_first = true;
-        return m_used < kBlock || flush();
-    }
-    bool flush()
-    {
-        const bool ok = m_used == 0 || m_out.write(m_buffer.data(), qint64(m_used)) == qint64(m_used);
-        m_used = 0;
-        return ok;
-    }
+// The characters of a row's texts, fetched into the cache a few rows before they are written.
+template <typename... Texts>
+void prefetchTexts(const Texts&... texts)
+{
+    (__builtin_prefetch(texts.constData()), ...);
+}
 
-private:
-    static constexpr size_t kBlock = 1 << 20;
-    static constexpr size_t kSlack = 64 << 10;
-
-    void reserve(size_t bytes)
-    {
-        if (m_used + bytes > m_buffer.size()) [[unlikely]]
-            grow(bytes);
-    }
-    [[gnu::noinline]] void grow(size_t bytes) { m_buffer.resize(std::max(m_buffer.size() * 2, m_used + bytes)); }
-    void separate()
-    {
-        if (!m_first) {
-            reserve(1);
-            m_buffer[m_used++] = ',';
-        }
-        m_first = false;
-        m_fieldStart = m_used;
-    }
-
-    struct Repeated {
-        const QChar* chars = nullptr;
-        qsizetype size = 0;
-        std::vector<char> bytes;
-    };
-    std::array<Repeated, 5> m_repeated;
-    size_t m_fieldStart = 0;
-    // A value that needs no quotes, ASCII straight into the buffer in one pass; false (nothing
-    // written) when it needs quotes.
-    bool appendUnquoted(QStringView text)
-    {
-        reserve(size_t(text.size()) * 3);
-        char* out = m_buffer.data() + m_used;
-        const char16_t* p = text.utf16();
-        const char16_t* end = p + text.size();
-#if defined(__SSE2__)
-        // Eight characters at a time while they are plain ASCII that needs no quotes.
-        const __m128i comma = _mm_set1_epi16(','), quote = _mm_set1_epi16('"');
-        const __m128i cr = _mm_set1_epi16('\r'), lf = _mm_set1_epi16('\n'), high = _mm_set1_epi16(short(0xFF80));
-        for (; end - p >= 8; p += 8, out += 8) {
-            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i special = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi16(eight, comma), _mm_cmpeq_epi16(eight, quote)),
-                _mm_or_si128(_mm_cmpeq_epi16(eight, cr), _mm_cmpeq_epi16(eight, lf)));
-            const __m128i notAscii = _mm_cmpeq_epi16(_mm_and_si128(eight, high), _mm_setzero_si128());
-            if (_mm_movemask_epi8(special) != 0 || _mm_movemask_epi8(notAscii) != 0xFFFF)
-                break;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(eight, eight));
-        }
-#endif
-        for (; p < end; ++p) {
-            if (*p >= 0x80)
-                break;
-            if (needsQuotes(*p))
-                return false;
-            *out++ = char(*p);
-        }
-        m_used = size_t(out - m_buffer.data());
-        if (p == end)
-            return true;
-        const QStringView rest = text.sliced(p - text.utf16());
-        if (needsQuoting(rest)) {
-            m_used -= size_t(p - text.utf16());
-            return false;
-        }
-        appendUtf8(rest);
-        return true;
-    }
-    // UTF-16 to UTF-8 straight into the buffer; a lone surrogate becomes "?", as QString's own
-    // conversion makes it.
-    void appendUtf8(QStringView text)
-    {
-        reserve(size_t(text.size()) * 3);
-        char* out = m_buffer.data() + m_used;
-        const char16_t* p = text.utf16();
-        const char16_t* end = p + text.size();
-        while (p < end) {
-            char32_t c = *p++;
-            if (c < 0x80) {
-                *out++ = char(c);
-                continue;
-            }
-            if (c >= 0xD800 && c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF)
-                c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
-            else if (c >= 0xD800 && c <= 0xDFFF)
-                c = '?';
-            if (c < 0x80) {
-                *out++ = char(c);
-            } else if (c < 0x800) {
-                *out++ = char(0xC0 | (c >> 6));
-                *out++ = char(0x80 | (c & 0x3F));
-            } else if (c < 0x10000) {
-                *out++ = char(0xE0 | (c >> 12));
-                *out++ = char(0x80 | ((c >> 6) & 0x3F));
-                *out++ = char(0x80 | (c & 0x3F));
-            } else {
-                *out++ = char(0xF0 | (c >> 18));
-                *out++ = char(0x80 | ((c >> 12) & 0x3F));
-                *out++ = char(0x80 | ((c >> 6) & 0x3F));
-                *out++ = char(0x80 | (c & 0x3F));
-            }
-        }
-        m_used = size_t(out - m_buffer.data());
-    }
-
-    QIODevice& m_out;
-    std::vector<char> m_buffer;
-    size_t m_used = 0;
-    bool m_first = true;
-};
-
-template <typename Row, typename Fn>
-bool streamRows(CsvStream& csv, const std::vector<Row>& rows, const RowProgress& progress, Fn&& fields)
+// Each row to line(row); the rows and then their texts are fetched ahead, as they are made
+// one after another out of memory the line waits for.
+template <typename Row, typename Texts, typename Line>
+bool streamRows(const std::vector<Row>& rows, const RowProgress& progress, Texts&& texts, Line&& line)
 {
     const int count = int(rows.size());
+    constexpr int kRowsAhead = 16, kTextsAhead = 8;
     for (int i = 0; i < count; ++i) {
-        fields(rows[size_t(i)]);
-        if (!csv.endLine())
+        if (i + kRowsAhead < count) {
+            const char* ahead = reinterpret_cast<const char*>(&rows[size_t(i + kRowsAhead)]);
+            for (size_t at = 0; at < sizeof(Row); at += 64)
+                __builtin_prefetch(ahead + at);
+        }
+        if (i + kTextsAhead < count)
+            texts(rows[size_t(i + kTextsAhead)]);
+        if (!line(rows[size_t(i)]))
             return false;
         if (progress)
             progress(i + 1, count);
@@ -421,10 +170,16 @@ bool streamRows(CsvStream& csv, const std::vector<Row>& rows, const RowProgress&
 
 bool write(QIODevice& out, int file, const StatRunResult& r, const QStringList& titles, const RowProgress& progress)
 {
-    CsvStream csv(out);
-    for (const QString& title : titles.isEmpty() ? defaultTitles(file) : titles)
-        csv.text(title);
-    if (!csv.endLine())
+    using CsvFields::kNumberRoom;
+    CsvBlockWriter csv(out);
+    const QStringList& titleLine = titles.isEmpty() ? defaultTitles(file) : titles;
+    size_t titleRoom = 0;
+    for (const QString& title : titleLine)
+        titleRoom += CsvFields::textRoom(title.size());
+    char* p = csv.beginLine(titleRoom);
+    for (const QString& title : titleLine)
+        p = csv.text(p, title);
+    if (!csv.endLine(p))
         return false;
     const auto rowCount = [&]() -> int {
         switch (file) {
@@ -437,33 +192,61 @@ bool write(QIODevice& out, int file, const StatRunResult& r, const QStringList& 
     };
     if (progress)
         progress(0, rowCount());
+    // Columns 0 and 1 of the repeated texts are the department and the name, 2 the leave class.
     bool ok = true;
     switch (file) {
     case 1:
-        ok = streamRows(csv, r.Records, progress, [&](const MemRecord& x) {
-            csv.text(x.Udept, 0), csv.number(x.Ucode), csv.text(x.Uname, 1), csv.text(x.Checktime.view());
-        });
+        ok = streamRows(
+            r.Records, progress, [](const MemRecord& x) { prefetchTexts(x.Udept, x.Uname); },
+            [&](const MemRecord& x) {
+                char* p = csv.beginLine(kNumberRoom + textsRoom(x.Udept.size(), x.Uname.size(), x.Checktime.size));
+                p = csv.text(p, x.Udept, 0), p = csv.number(p, x.Ucode), p = csv.text(p, x.Uname, 1);
+                p = csv.text(p, x.Checktime.view());
+                return csv.endLine(p);
+            });
         break;
     case 2:
-        ok = streamRows(csv, r.Days, progress, [&](const MemUClass& x) {
-            csv.text(x.UDept, 0), csv.number(x.UCode), csv.text(x.UName, 1), csv.text(x.UDate, 2), csv.text(x.WeekDay, 3);
-            csv.text(x.TimeTable1.view()), csv.text(x.TimeTable2.view());
-            csv.number(x.LateTime), csv.number(x.EarlyTime), csv.number(x.AbsentTime), csv.number(x.OverTime);
-            csv.number(x.WorkTime), csv.text(x.LeaveClass, 4), csv.number(x.LeaveTime);
-        });
+        ok = streamRows(
+            r.Days, progress,
+            [](const MemUClass& x) { prefetchTexts(x.UDept, x.UName, x.UDate, x.WeekDay, x.LeaveClass); },
+            [&](const MemUClass& x) {
+                char* p = csv.beginLine(7 * kNumberRoom
+                                        + textsRoom(x.UDept.size(), x.UName.size(), x.UDate.size(), x.WeekDay.size(),
+                                                    x.TimeTable1.size, x.TimeTable2.size, x.LeaveClass.size()));
+                p = csv.text(p, x.UDept, 0), p = csv.number(p, x.UCode), p = csv.text(p, x.UName, 1);
+                p = csv.text(p, x.UDate), p = csv.text(p, x.WeekDay);
+                p = csv.text(p, x.TimeTable1.view()), p = csv.text(p, x.TimeTable2.view());
+                p = csv.number(p, x.LateTime), p = csv.number(p, x.EarlyTime), p = csv.number(p, x.AbsentTime);
+                p = csv.number(p, x.OverTime), p = csv.number(p, x.WorkTime), p = csv.text(p, x.LeaveClass, 2);
+                p = csv.number(p, x.LeaveTime);
+                return csv.endLine(p);
+            });
         break;
     case 3:
-        ok = streamRows(csv, r.Stats, progress, [&](const MemStat& x) {
-            csv.text(x.Udept, 0), csv.number(x.Ucode), csv.text(x.Uname, 1), csv.number(x.MustTime);
-            csv.number(x.ActualTime), csv.number(x.Absenttime), csv.number(x.Latetime), csv.number(x.Earlytime);
-            csv.number(x.Overtime), csv.number(x.Busyleave), csv.number(x.LeaveTime), csv.number(x.Worktime);
-        });
+        ok = streamRows(
+            r.Stats, progress, [](const MemStat& x) { prefetchTexts(x.Udept, x.Uname); },
+            [&](const MemStat& x) {
+                char* p = csv.beginLine(10 * kNumberRoom + textsRoom(x.Udept.size(), x.Uname.size()));
+                p = csv.text(p, x.Udept, 0), p = csv.number(p, x.Ucode), p = csv.text(p, x.Uname, 1);
+                p = csv.number(p, x.MustTime), p = csv.number(p, x.ActualTime), p = csv.number(p, x.Absenttime);
+                p = csv.number(p, x.Latetime), p = csv.number(p, x.Earlytime), p = csv.number(p, x.Overtime);
+                p = csv.number(p, x.Busyleave), p = csv.number(p, x.LeaveTime), p = csv.number(p, x.Worktime);
+                return csv.endLine(p);
+            });
         break;
     case 4:
-        ok = streamRows(csv, r.Leaves, progress, [&](const MemAbnor& x) {
-            csv.text(x.Udept, 0), csv.number(x.Ucode), csv.text(x.Uname, 1), csv.text(x.Begintime), csv.text(x.Endtime);
-            csv.text(x.Abnorshow, 4), csv.text(x.Remark);
-        });
+        ok = streamRows(
+            r.Leaves, progress,
+            [](const MemAbnor& x) { prefetchTexts(x.Udept, x.Uname, x.Begintime, x.Endtime, x.Abnorshow, x.Remark); },
+            [&](const MemAbnor& x) {
+                char* p = csv.beginLine(kNumberRoom
+                                        + textsRoom(x.Udept.size(), x.Uname.size(), x.Begintime.size(), x.Endtime.size(),
+                                                    x.Abnorshow.size(), x.Remark.size()));
+                p = csv.text(p, x.Udept, 0), p = csv.number(p, x.Ucode), p = csv.text(p, x.Uname, 1);
+                p = csv.text(p, x.Begintime), p = csv.text(p, x.Endtime), p = csv.text(p, x.Abnorshow, 2);
+                p = csv.text(p, x.Remark);
+                return csv.endLine(p);
+            });
         break;
     default: break;
     }

@@ -35,7 +35,7 @@ QStringList lines(int file, const StatRunResult& result, const QStringList& titl
 using RowProgress = std::function<void(int row, int rowCount)>;
 
 // One file's bytes (UTF-8, lines ended by CR LF) written to out as they are made, in blocks of
-// about a megabyte: the same bytes as lines() joined. False when out refuses a write.
+// a quarter of a megabyte: the same bytes as lines() joined. False when out refuses a write.
 bool write(QIODevice& out, int file, const StatRunResult& result, const QStringList& titles,
            const RowProgress& progress = {});
 

@@ -233,6 +233,7 @@ TEST(ResultCsv, StreamedFilesHoldExactlyTheLines)
         l.Uname = text + text;
         l.Remark = text;
         r.Leaves.push_back(l);
+        r.Leaves.push_back(l); // the same texts on the next row again
         MemUClass d;
         d.UDept = text;
         d.TimeTable1.assign("09:00-18:00");
@@ -240,6 +241,7 @@ TEST(ResultCsv, StreamedFilesHoldExactlyTheLines)
         d.AbsentTime = 3.75 + 4 - 0.33;
         d.WorkTime = -0.0;
         d.LeaveTime = 0.875;
+        r.Days.push_back(d);
         r.Days.push_back(d);
         MemRecord rec;
         rec.Uname = text;
@@ -266,7 +268,10 @@ TEST(ResultCsv, StreamedFilesHoldExactlyTheLines)
 
 TEST(ResultCsv, NumbersKeepTheirFifteenDigitForm)
 {
-    for (double v : {7.82, 7.42, 0.875, 1.0 / 3, 2.0 / 3 * 100, 1e-5, 123456789.25, -4.5, 5000.0, 0.01 * 7, 1e20})
+    // Whole numbers, hundredths (written by hand) and the rest, around the edges of each form.
+    for (double v : {7.82, 7.42, 0.875, 1.0 / 3, 2.0 / 3 * 100, 1e-5, 123456789.25, -4.5, 5000.0, 0.01 * 7, 1e20,
+                     0.07, 0.1 + 0.2, -0.25, 99.99, 0.05, -7.05, 12.3, 0.015, 1e-3, 1234567890123.45, 9999999999999.99,
+                     10000000000000.5, 999999999999999.0, 1e15, -1e15 - 2, 0.01, 0.99, -0.01})
         EXPECT_EQ(ResultCsv::number(v), QString::number(v, 'g', 15)) << v;
 }
 
