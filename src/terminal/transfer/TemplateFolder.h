@@ -8,9 +8,10 @@
 // The template files of the program folder ("Template/<ID>_<finger - 1>.vtp") as the terminal
 // transfers see them: 338-byte terminal templates in, the same out.
 //
-// A write goes to a scratch file beside the target ("<name>.part") and is renamed over it, so a failed write
-// leaves the old file whole and a reader never sees half a file. The writes are not flushed to
-// the disk one by one: sync() flushes all of them at once, at the end of an operation.
+// A write goes to a file without a name that is named when whole, or to a scratch file beside the
+// target ("<name>.part") renamed over it, so a failed write leaves the old file whole and a reader
+// never sees half a file. The writes are not flushed to the disk one by one: sync() flushes all of
+// them at once, at the end of an operation.
 class TemplateFolder
 {
 public:
@@ -29,6 +30,7 @@ public:
 
 private:
     QString m_appDir;
-    bool m_folderMade = false;
+    QByteArray m_folder;         // the Template folder, once made
+    bool m_namelessFiles = true; // written nameless (O_TMPFILE) until the file system refuses
     bool m_unsynced = false;
 };
