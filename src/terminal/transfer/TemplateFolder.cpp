@@ -73,11 +73,12 @@ bool TemplateFolder::write(std::uint64_t employeeId, int finger, const QByteArra
         const int fd = ::open(m_folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0) {
             bool ok = writeAll(fd, data);
-            bool named = ok && giveName(fd, target);
-            if (ok && !named && errno == EEXIST) {
+            // A scratch file an ended write left goes, as a write by name replaces it.
+            if (ok)
                 ::unlink(scratch.constData());
+            bool named = ok && giveName(fd, target);
+            if (ok && !named && errno == EEXIST)
                 named = giveName(fd, scratch) && renameOver(scratch, target);
-            }
             ok = ::close(fd) == 0 && ok;
             if (ok && named) {
                 m_unsynced = true;
