@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,6 +44,22 @@ bool giveName(int fd, const QByteArray& name)
     return ::linkat(AT_FDCWD, self, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
 
+// The scratch files in `folder` ("<name>.part", full paths), read once rather than looked up per file.
+QSet<QByteArray> scratchFilesIn(const QByteArray& folder)
+{
+    QSet<QByteArray> found;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.endsWith(".part"))
+            found.insert(folder + '/' + name);
+    }
+    ::closedir(dir);
+    return found;
+}
+
 bool renameOver(const QByteArray& scratch, const QByteArray& target)
 {
     if (std::rename(scratch.constData(), target.constData()) == 0)
@@ -67,6 +85,10 @@ bool TemplateFolder::write(std::uint64_t employeeId, int finger, const QByteArra
             return false;
         m_folder = QFile::encodeName(m_appDir + QStringLiteral("Template"));
     }
+    if (!m_scratchListed) {
+        m_scratchLeft = scratchFilesIn(m_folder);
+        m_scratchListed = true;
+    }
     // Written without a name and named when whole: a new file costs one entry of the folder and
     // no rename; one that is there already is replaced by a rename as below.
     if (m_namelessFiles) {
@@ -74,7 +96,7 @@ bool TemplateFolder::write(std::uint64_t employeeId, int finger, const QByteArra
         if (fd >= 0) {
             bool ok = writeAll(fd, data);
             // A scratch file an ended write left goes, as a write by name replaces it.
-            if (ok)
+            if (ok && m_scratchLeft.remove(scratch))
                 ::unlink(scratch.constData());
             bool named = ok && giveName(fd, target);
             if (ok && !named && errno == EEXIST)
@@ -113,6 +135,7 @@ bool TemplateFolder::read(std::uint64_t employeeId, int finger, QByteArray& fing
 
 bool TemplateFolder::sync()
 {
+    m_scratchListed = false; // the next operation looks for scratch files again
     if (!m_unsynced)
         return true;
     const QByteArray folder = QFile::encodeName(m_appDir + QStringLiteral("Template"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -25,12 +26,15 @@ public:
     virtual bool write(std::uint64_t employeeId, int finger, const QByteArray& fingerTemplate);
     // False for a missing file and for one that is not a well-formed template file.
     virtual bool read(std::uint64_t employeeId, int finger, QByteArray& fingerTemplate) const;
-    // Flushes what was written since the last call; true when there was nothing to flush.
+    // Flushes what was written since the last call; true when there was nothing to flush. It ends
+    // an operation: the next write looks for scratch files again.
     virtual bool sync();
 
 private:
     QString m_appDir;
     QByteArray m_folder;         // the Template folder, once made
     bool m_namelessFiles = true; // written nameless (O_TMPFILE) until the file system refuses
+    bool m_scratchListed = false;
+    QSet<QByteArray> m_scratchLeft; // scratch files ended writes left, listed at an operation's first write
     bool m_unsynced = false;
 };

@@ -140,8 +140,9 @@ TEST_F(TransferCommandsTest, AScratchFileLeftByAnEndedWriteIsReplacedWithTheTemp
             writeTemplateFile(123, 2, SimTemplate(999, 1));
         ASSERT_TRUE(QDir().mkpath(dir.file("Template")));
         ASSERT_TRUE(dir.write(QStringLiteral("Template/123_1.vtp.part"), "half a file"));
+        TemplateFolder folder(dir.path()); // the next operation's
         answerWith(cmdDownloadTemplate, 0, SimTemplate(123, 2));
-        EXPECT_TRUE(DownloadTemplate(link, templates, 123, 2, 1));
+        EXPECT_TRUE(DownloadTemplate(link, folder, 123, 2, 1));
         EXPECT_EQ(templateFile(123, 2), SimTemplate(123, 2));
         EXPECT_EQ(QDir(dir.file("Template")).entryList(QDir::Files), QStringList {"123_1.vtp"});
     }
