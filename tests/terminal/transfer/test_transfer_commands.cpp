@@ -129,6 +129,25 @@ TEST_F(TransferCommandsTest, TemplateDownloadWritesRefusesOrLeavesTheFile)
     EXPECT_FALSE(QFile::exists(dir.file("Template/124_0.vtp")));
 }
 
+TEST_F(TransferCommandsTest, AScratchFileLeftByAnEndedWriteIsReplacedWithTheTemplate)
+{
+    // A write that ended half way (the program was killed) left its scratch file behind, with
+    // and without the template file it would have replaced.
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "file there before" : "no file before");
+        QDir(dir.file("Template")).removeRecursively();
+        if (before)
+            writeTemplateFile(123, 2, SimTemplate(999, 1));
+        ASSERT_TRUE(QDir().mkpath(dir.file("Template")));
+        ASSERT_TRUE(dir.write(QStringLiteral("Template/123_1.vtp.part"), "half a file"));
+        TemplateFolder folder(dir.path()); // the next operation's
+        answerWith(cmdDownloadTemplate, 0, SimTemplate(123, 2));
+        EXPECT_TRUE(DownloadTemplate(link, folder, 123, 2, 1));
+        EXPECT_EQ(templateFile(123, 2), SimTemplate(123, 2));
+        EXPECT_EQ(QDir(dir.file("Template")).entryList(QDir::Files), QStringList {"123_1.vtp"});
+    }
+}
+
 TEST_F(TransferCommandsTest, FingersBeyondTheLinksTwoAreNeverAsked)
 {
     clearRequests();
