@@ -113,7 +113,10 @@ PhaseFinger PhaseFinger::generate(std::uint64_t seed, const PhaseOptions& o)
     // Minutiae: spirals at random places inside the outline, kept apart from each other.
     struct Spiral { double x, y; int sign; };
     std::vector<Spiral> spirals;
-    const int wanted = o.minMinutiae + int(rnd.uniform() * (o.maxMinutiae - o.minMinutiae + 1));
+    const bool arch = f.kind == FingerClass::PlainArch || f.kind == FingerClass::TentedArch;
+    const int lo = arch && o.archMaxMinutiae > 0 ? o.archMaxMinutiae / 2 : o.minMinutiae;
+    const int hi = arch && o.archMaxMinutiae > 0 ? o.archMaxMinutiae : o.maxMinutiae;
+    const int wanted = lo + int(rnd.uniform() * (hi - lo + 1));
     for (int tries = 0; tries < wanted * 40 && int(spirals.size()) < wanted; ++tries) {
         const double a = rnd.uniform(0, 2 * M_PI), r = std::sqrt(rnd.uniform()) * 0.92;
         const double x = W / 2.0 + r * f.outlineRx * std::cos(a), y = H / 2.0 + r * f.outlineRy * std::sin(a);

@@ -21,6 +21,7 @@ struct PhaseOptions
     float maxPeriod = 11.f;
     int minMinutiae = 35;    // spirals put into the master
     int maxMinutiae = 70;
+    int archMaxMinutiae = 0; // when above 0, arches get between half this many and this many
 };
 
 // The whole finger as a continuous ridge function: cos of a phase made of a class-shaped
