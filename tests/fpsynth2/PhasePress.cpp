@@ -260,7 +260,7 @@ PhasePress PhasePress::generate(const PhaseFinger& f, std::uint64_t seed, const 
         const int xi = int(std::lround(x)), yi = int(std::lround(y));
         if (xi < 0 || yi < 0 || xi >= W || yi >= H || !touched[std::size_t(yi) * W + xi])
             continue;
-        press.minutiae.push_back({float(x), float(y), float(std::fmod(m.angle - angle + 2 * M_PI, M_PI)), m.type, m.id});
+        press.minutiae.push_back({float(x), float(y), float(std::fmod(m.angle - angle + 4 * M_PI, 2 * M_PI)), m.type, m.id});
     }
     return press;
 }

@@ -2,6 +2,7 @@
 
 #include "FeatureCodec.h"
 #include "MinutiaeHull.h"
+#include "Neighbourhood.h"
 #include "ScannerFeature.h"
 
 #include <cstdint>
@@ -32,6 +33,8 @@ public:
         float rx[kRotations][PackedMinutiae::kMax];
         float ry[kRotations][PackedMinutiae::kMax];
         MinutiaeHull hull;
+        Neighbourhood near;
+        NeighbourIndex nearIndex;
     };
 
     // The probe's search keys with their tolerances spread out, for the quick 1:N pre-check:
