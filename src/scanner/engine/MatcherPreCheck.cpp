@@ -6,6 +6,14 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef FP_TUNE
+#include <cstdlib>
+#define TUNABLE(type, name, value) \
+    static const type name = [] { const char* e = std::getenv(#name); return e ? type(std::atof(e)) : type(value); }();
+#else
+#define TUNABLE(type, name, value) constexpr type name = value;
+#endif
+
 namespace fpengine {
 
 namespace {
@@ -13,13 +21,13 @@ namespace {
 constexpr float kCentreX = kImageWidth / 2.0f;
 constexpr float kCentreY = kImageHeight / 2.0f;
 constexpr int kMaxShift = 152;
-constexpr float kKeyDistanceSlack = 2.5f;
-constexpr float kKeyAngleSlack = 2.2f; // 64ths of a turn
-constexpr int kClusterRotStep = 3;  // 64ths of a turn per rotation cell
-constexpr int kClusterShiftBin = 12; // pixels per shift cell
-constexpr int kClusterAgree = 3;
-constexpr int kIndexedMinutiae = 30;
-constexpr int kManyChanceHits = 90000; // index entries x candidate keys
+TUNABLE(float, kKeyDistanceSlack, 2.5f)
+TUNABLE(float, kKeyAngleSlack, 2.2f) // 64ths of a turn
+TUNABLE(int, kClusterRotStep, 3)  // 64ths of a turn per rotation cell
+TUNABLE(int, kClusterShiftBin, 12) // pixels per shift cell
+TUNABLE(int, kClusterAgree, 3)
+TUNABLE(int, kIndexedMinutiae, 30)
+TUNABLE(int, kManyChanceHits, 90000) // index entries x candidate keys
 
 inline int angleDiff(int a, int b) // b - a in -32..31
 {
@@ -103,6 +111,10 @@ void Matcher::buildIndex(const Probe& pr, SearchIndex& out)
         out.minutia[fill[out.keyOf[e]]++] = out.entryMinutia[e];
 }
 
+#ifdef FP_MATCH_TRACE
+thread_local int g_precheckHits = 0, g_precheckBest = 0, g_precheckNoStop = 0;
+#endif
+
 bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerFeature& candidate)
 {
     if (!pr.usable)
@@ -123,11 +135,12 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
     }
     // Every hit votes for its rotation and shift; enough hits in one cell make a cluster. Soft
     // votes into the four nearest shift cells keep a cluster from splitting over a cell border.
-    constexpr int kRotGroups = (2 * kMaxRotationSteps) / kClusterRotStep + 1;
-    constexpr int kCells = kMaxShift * 2 / kClusterShiftBin;
+    const int kRotGroups = (2 * kMaxRotationSteps) / kClusterRotStep + 1;
+    const int kCells = kMaxShift * 2 / kClusterShiftBin;
+    constexpr int kMaxRotGroups = 2 * kMaxRotationSteps + 1, kMaxCells = kMaxShift * 2 / 6;
     // One accumulator per thread, kept all zero between calls: only the cells touched are
     // cleared again, which is far cheaper than clearing it for every library entry.
-    thread_local std::uint8_t acc[kRotGroups][kCells][kCells] = {};
+    thread_local std::uint8_t acc[kMaxRotGroups][kMaxCells][kMaxCells] = {};
     constexpr int kMaxTouched = 1024;
     std::uint8_t* touched[kMaxTouched];
     int nTouched = 0;
@@ -151,6 +164,9 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
             if (i == lastI)
                 continue;
             lastI = i;
+#ifdef FP_MATCH_TRACE
+            ++g_precheckHits;
+#endif
             const int d = angleDiff(p.angle[i], ga);
             if (d < -kMaxRotationSteps || d > kMaxRotationSteps)
                 continue;
@@ -175,6 +191,11 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
                             overflow = true;
                     }
                     found = ++cell >= need;
+#ifdef FP_MATCH_TRACE
+                    g_precheckBest = std::max<int>(g_precheckBest, cell);
+                    if (g_precheckNoStop)
+                        found = false;
+#endif
                 }
             }
         }

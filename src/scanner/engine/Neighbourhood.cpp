@@ -47,18 +47,27 @@ inline float directionSteps(float y, float x)
 void Neighbourhood::build(const PackedMinutiae& m)
 {
     constexpr int kReach2 = int(kReach * kReach);
+    constexpr int kFar = 1 << 30;
+    int xs[PackedMinutiae::kMax], ys[PackedMinutiae::kMax];
+    for (int j = 0; j < m.count; ++j) {
+        xs[j] = m.x[j];
+        ys[j] = m.y[j];
+    }
     for (int i = 0; i < m.count; ++i) {
+        // All distances first, without branches, then the nearest few.
+        int d2s[PackedMinutiae::kMax];
+        for (int j = 0; j < m.count; ++j) {
+            const int dx = xs[j] - xs[i], dy = ys[j] - ys[i];
+            const int d2 = dx * dx + dy * dy;
+            d2s[j] = (d2 < kMinDistance2 || d2 > kReach2) ? kFar : d2;
+        }
         int nearest[kNeighbours];
         int nearestD2[kNeighbours];
         int n = 0;
+        int worst = kFar;
         for (int j = 0; j < m.count; ++j) {
-            if (j == i)
-                continue;
-            const int dx = m.x[j] - m.x[i], dy = m.y[j] - m.y[i];
-            const int d2 = dx * dx + dy * dy;
-            if (d2 < kMinDistance2 || d2 > kReach2)
-                continue;
-            if (n == kNeighbours && d2 >= nearestD2[n - 1])
+            const int d2 = d2s[j];
+            if (d2 >= worst && (n == kNeighbours || d2 == kFar))
                 continue;
             int k = n < kNeighbours ? n++ : n - 1;
             while (k > 0 && nearestD2[k - 1] > d2) {
@@ -68,6 +77,8 @@ void Neighbourhood::build(const PackedMinutiae& m)
             }
             nearest[k] = j;
             nearestD2[k] = d2;
+            if (n == kNeighbours)
+                worst = nearestD2[n - 1];
         }
         count[i] = n;
         for (int k = 0; k < n; ++k) {
