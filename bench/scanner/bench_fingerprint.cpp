@@ -7,7 +7,9 @@
 // 1:N pre-check's recall and the time of a 1:N search over a full library of 10,000 features.
 //   bench_fingerprint [--fingers N] [--impressions M] [--threads T] [--period MIN MAX]
 //                     [--rotation DEGREES] [--shift PIXELS] [--distortion PIXELS] [--noise SIGMA]
-//                     [--partial SHARE] [--alt] [benchmark options]
+//                     [--partial SHARE] [--alt] [--accuracy-only] [benchmark options]
+// --accuracy-only leaves out the one-core timings (extraction, single comparisons, 1:N search)
+// for a quicker run when only the rates are wanted.
 // --alt (the default of bench_fingerprint_alt) takes the fingers from the second, independent
 // generator instead, so the figures show whether the engine is tuned to the first one only.
 
@@ -131,6 +133,7 @@ struct Options
     int impressions = 8;
     int threads = int(std::max(1u, std::thread::hardware_concurrency()));
     bool alt = false;
+    bool accuracyOnly = false;
     fpsynth::MasterOptions master;
     fpsynth::ImpressionOptions press;
     fpsynth2::PhaseOptions altMaster;
@@ -261,7 +264,7 @@ struct Result
     }
 };
 
-Result measure(PressSet& set, const std::vector<ScannerFeature>& filler, int threads)
+Result measure(PressSet& set, const std::vector<ScannerFeature>& filler, int threads, bool accuracyOnly)
 {
     Result r;
     r.name = set.name;
@@ -270,7 +273,7 @@ Result measure(PressSet& set, const std::vector<ScannerFeature>& filler, int thr
 
     // Extraction (already done in parallel): the first 200 pictures again, one after the other on
     // one core.
-    const int timed = std::min(n, 200);
+    const int timed = accuracyOnly ? 0 : std::min(n, 200);
     const auto e0 = Clock::now();
     for (int i = 0; i < timed; ++i) {
         const auto s0 = Clock::now();
@@ -278,7 +281,7 @@ Result measure(PressSet& set, const std::vector<ScannerFeature>& filler, int thr
         r.extractionMaxMs = std::max(r.extractionMaxMs, 1000 * seconds(s0, Clock::now()));
         r.unusable += e.minutiae.size() != presses[i].extraction.minutiae.size(); // never: extraction is deterministic
     }
-    r.extractionMs = 1000 * seconds(e0, Clock::now()) / timed;
+    r.extractionMs = timed ? 1000 * seconds(e0, Clock::now()) / timed : 0;
     for (const Press& p : presses)
         r.unusable += !p.feature.isUsable();
     minutiaeRecall(set, r.found, r.spurious, r.known, r.extracted);
@@ -310,6 +313,8 @@ Result measure(PressSet& set, const std::vector<ScannerFeature>& filler, int thr
         r.impostor.insert(r.impostor.end(), impostorOf[a].begin(), impostorOf[a].end());
         r.impostorPrecheckPass += impostorPass[a];
     }
+    if (accuracyOnly)
+        return r;
     {
         // Single comparisons on one core.
         const auto c0 = Clock::now();
@@ -527,6 +532,8 @@ int main(int argc, char** argv)
             o.press.partialChance = o.altPress.partialChance = float(std::atof(argv[++i]));
         else if (!std::strcmp(argv[i], "--alt"))
             o.alt = true;
+        else if (!std::strcmp(argv[i], "--accuracy-only"))
+            o.accuracyOnly = true;
         else if (!std::strcmp(argv[i], "--fingers") && i + 1 < argc)
             o.fingers = std::max(2, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--impressions") && i + 1 < argc)
@@ -586,7 +593,7 @@ int main(int argc, char** argv)
                 usable[s].push_back(p.feature);
     for (std::size_t s = 0; s < sets.size(); ++s) {
         const auto s0 = Clock::now();
-        results.push_back(measure(sets[s], usable[s], o.threads));
+        results.push_back(measure(sets[s], usable[s], o.threads, o.accuracyOnly));
         std::printf("Set %s measured in %.1f s\n", sets[s].name.c_str(), seconds(s0, Clock::now()));
     }
     std::printf("\n");

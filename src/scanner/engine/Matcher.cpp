@@ -627,7 +627,12 @@ int Matcher::compare(const ScannerFeature& a, const ScannerFeature& b, int minSc
 
 int Matcher::threshold(int level)
 {
-    static constexpr int kThresholds[kMaxLevel] = {7, 9, 11, 13, 15, 17, 19, 21, 23};
+    // From the impostor scores of four sets of generated fingers (two generators, each with
+    // standard and strongly distorted presses, 633,600 pairs a set): each level's score is the
+    // lowest at which the worst of the four sets stays at or under the level's false match rate,
+    // level 1 to 9: 1e-2, 3e-3, 1e-3, 3e-4, 1e-4, 5e-5, 3e-5, 2e-5, and 1e-5 with a margin of
+    // about 1.6 (a third of that over all the pairs together).
+    static constexpr int kThresholds[kMaxLevel] = {9, 12, 15, 18, 21, 23, 24, 26, 27};
     return kThresholds[std::clamp(level, kMinLevel, kMaxLevel) - 1];
 }
 
