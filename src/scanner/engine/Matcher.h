@@ -43,7 +43,7 @@ public:
     // candidate a full comparison would accept and few others (the benchmark prints both shares).
     struct SearchIndex
     {
-        static constexpr int kMaxEntries = PackedMinutiae::kMax * 3 * 64; // every cell the slack can reach
+        static constexpr int kMaxEntries = PackedMinutiae::kMax * 6 * 64; // every cell the slack can reach
         std::uint16_t start[FeatureCodec::kKeySpace + 1]; // entries of key k: start[k] .. start[k + 1]
         std::int8_t minutia[kMaxEntries];                  // the probe minutia of each entry
         int count = 0;
