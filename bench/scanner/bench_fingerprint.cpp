@@ -1,19 +1,26 @@
-// Accuracy and speed of the fingerprint engine on generated fingers: score distributions, false
-// match and non-match rates at every level, the equal error rate, extraction time, comparisons
-// per second and one 1:N search over a full template library.
+// Accuracy and speed of the fingerprint engine on generated fingers, for two sets side by side:
+// the presses as the generator has always made them ("standard") and presses with strong
+// elastic skin distortion and few-minutiae arches ("elastic"); both have partial, dry and wet
+// presses. Every ordered pair of presses is compared (a press of each finger against every
+// other). Printed: extraction time and the share of known minutiae found, false match and
+// non-match rates at every level, the equal error rate, where the false non-matches lie, the
+// 1:N pre-check's recall and the time of a 1:N search over a full library of 10,000 features.
 //   bench_fingerprint [--fingers N] [--impressions M] [--threads T] [--period MIN MAX]
 //                     [--rotation DEGREES] [--shift PIXELS] [--distortion PIXELS] [--noise SIGMA]
-//                     [--partial SHARE] [--alt] [benchmark options]
+//                     [--partial SHARE] [--alt] [--accuracy-only] [benchmark options]
+// --accuracy-only leaves out the one-core timings (extraction, single comparisons, 1:N search)
+// for a quicker run when only the rates are wanted.
 // --alt (the default of bench_fingerprint_alt) takes the fingers from the second, independent
 // generator instead, so the figures show whether the engine is tuned to the first one only.
 
 #include "FeatureCodec.h"
 #include "FeatureExtractor.h"
+#include "FingerImage.h"
 #include "Impression.h"
 #include "MasterFinger.h"
+#include "Matcher.h"
 #include "PhaseFinger.h"
 #include "PhasePress.h"
-#include "Matcher.h"
 #include "ScannerFeature.h"
 
 #ifdef CHRONEX_HAVE_BENCHMARK
@@ -26,6 +33,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,12 +44,32 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct Sample
+enum class Skin { Normal, Dry, Wet };
+
+struct Truth
 {
-    int finger;
-    fpsynth::Impression impression;
+    float x, y;
+    int id;
+};
+
+struct Press
+{
+    int finger = 0;
+    bool arch = false;
+    bool partial = false;
+    Skin skin = Skin::Normal;
+    std::vector<std::uint8_t> pixels;
+    std::vector<Truth> truth;
     ScannerFeature feature;
     Extraction extraction;
+};
+
+struct PressSet
+{
+    std::string name;
+    int fingers = 0;
+    int impressions = 0;
+    std::vector<Press> presses;
 };
 
 template<typename Fn>
@@ -62,45 +91,415 @@ double seconds(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double>(b - a).count();
 }
 
-void printHistogram(const char* title, const std::vector<int>& scores)
+// Largest distance between the shared true minutiae of two presses after the best rigid fit of
+// one onto the other; -1 when they share fewer than three.
+double pairResidual(const Press& a, const Press& b)
 {
-    int buckets[21] = {};
-    for (int s : scores)
-        ++buckets[std::clamp(s / 5, 0, 20)];
-    std::printf("%s (%zu comparisons)\n", title, scores.size());
-    for (int b = 0; b <= 20; ++b) {
-        if (!buckets[b])
+    std::map<int, const Truth*> byId;
+    for (const Truth& t : a.truth)
+        byId[t.id] = &t;
+    std::vector<std::pair<const Truth*, const Truth*>> shared;
+    for (const Truth& t : b.truth) {
+        const auto it = byId.find(t.id);
+        if (it != byId.end())
+            shared.emplace_back(it->second, &t);
+    }
+    if (shared.size() < 3)
+        return -1;
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    for (const auto& [p, q] : shared) {
+        ax += p->x; ay += p->y; bx += q->x; by += q->y;
+    }
+    const double n = double(shared.size());
+    ax /= n; ay /= n; bx /= n; by /= n;
+    double sxx = 0, sxy = 0;
+    for (const auto& [p, q] : shared) {
+        const double px = p->x - ax, py = p->y - ay, qx = q->x - bx, qy = q->y - by;
+        sxx += px * qx + py * qy;
+        sxy += px * qy - py * qx;
+    }
+    const double t = std::atan2(sxy, sxx), c = std::cos(t), s = std::sin(t);
+    double worst = 0;
+    for (const auto& [p, q] : shared) {
+        const double px = p->x - ax, py = p->y - ay;
+        worst = std::max(worst, std::hypot(bx + c * px - s * py - q->x, by + s * px + c * py - q->y));
+    }
+    return worst;
+}
+
+struct Options
+{
+    int fingers = 100;
+    int impressions = 8;
+    int threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    bool alt = false;
+    bool accuracyOnly = false;
+    fpsynth::MasterOptions master;
+    fpsynth::ImpressionOptions press;
+    fpsynth2::PhaseOptions altMaster;
+    fpsynth2::PressOptions altPress;
+};
+
+PressSet makeFirstGenerator(const std::string& name, std::uint64_t seedBase, const fpsynth::MasterOptions& mo,
+                            const fpsynth::ImpressionOptions& po, const Options& o)
+{
+    PressSet set{name, o.fingers, o.impressions, std::vector<Press>(std::size_t(o.fingers) * o.impressions)};
+    std::vector<fpsynth::MasterFinger> masters(o.fingers);
+    parallelFor(o.fingers, o.threads, [&](int f) { masters[f] = fpsynth::MasterFinger::generate(seedBase + f, mo); });
+    parallelFor(int(set.presses.size()), o.threads, [&](int i) {
+        const fpsynth::MasterFinger& m = masters[i / o.impressions];
+        const fpsynth::Impression imp = fpsynth::Impression::generate(m, i % o.impressions, po);
+        Press& p = set.presses[i];
+        p.finger = i / o.impressions;
+        p.arch = m.pattern == fpsynth::PatternClass::Arch;
+        p.partial = imp.partial;
+        p.skin = imp.pressure == fpsynth::Pressure::Dry ? Skin::Dry : imp.pressure == fpsynth::Pressure::Wet ? Skin::Wet : Skin::Normal;
+        p.pixels = imp.pixels;
+        for (const fpsynth::TrueMinutia& t : imp.minutiae)
+            p.truth.push_back({t.x, t.y, t.id});
+    });
+    return set;
+}
+
+PressSet makeSecondGenerator(const std::string& name, std::uint64_t seedBase, const fpsynth2::PhaseOptions& mo,
+                             const fpsynth2::PressOptions& po, const Options& o)
+{
+    PressSet set{name, o.fingers, o.impressions, std::vector<Press>(std::size_t(o.fingers) * o.impressions)};
+    std::vector<fpsynth2::PhaseFinger> masters(o.fingers);
+    parallelFor(o.fingers, o.threads, [&](int f) { masters[f] = fpsynth2::PhaseFinger::generate(seedBase + f, mo); });
+    parallelFor(int(set.presses.size()), o.threads, [&](int i) {
+        const fpsynth2::PhaseFinger& m = masters[i / o.impressions];
+        const fpsynth2::PhasePress press = fpsynth2::PhasePress::generate(m, i % o.impressions, po);
+        Press& p = set.presses[i];
+        p.finger = i / o.impressions;
+        p.arch = m.kind == fpsynth2::FingerClass::PlainArch || m.kind == fpsynth2::FingerClass::TentedArch;
+        p.partial = press.partial;
+        p.skin = press.skin == fpsynth2::Skin::Dry ? Skin::Dry : press.skin == fpsynth2::Skin::Wet ? Skin::Wet : Skin::Normal;
+        p.pixels = press.pixels;
+        for (const fpsynth2::PhaseMinutia& t : press.minutiae)
+            p.truth.push_back({t.x, t.y, t.id});
+    });
+    return set;
+}
+
+// Share of known minutiae with an extracted one within 8 px, and of extracted ones near none.
+void minutiaeRecall(const PressSet& set, double& found, double& spurious, double& known, double& extracted)
+{
+    long nTruth = 0, nFound = 0, nExtracted = 0, nSpurious = 0;
+    const auto near = [](float ax, float ay, float bx, float by) { return (ax - bx) * (ax - bx) + (ay - by) * (ay - by) <= 64.f; };
+    for (const Press& p : set.presses) {
+        const auto& e = p.extraction.minutiae;
+        nTruth += long(p.truth.size());
+        nExtracted += long(e.size());
+        for (const Truth& t : p.truth)
+            nFound += std::any_of(e.begin(), e.end(), [&](const Minutia& m) { return near(t.x, t.y, m.x, m.y); });
+        for (const Minutia& m : e)
+            nSpurious += std::none_of(p.truth.begin(), p.truth.end(), [&](const Truth& t) { return near(t.x, t.y, m.x, m.y); });
+    }
+    found = 100.0 * double(nFound) / double(std::max(1L, nTruth));
+    spurious = 100.0 * double(nSpurious) / double(std::max(1L, nExtracted));
+    known = double(nTruth) / double(set.presses.size());
+    extracted = double(nExtracted) / double(set.presses.size());
+}
+
+struct GenuinePair
+{
+    int a, b;
+    int score;
+    bool precheck;
+    double residual;
+};
+
+struct Result
+{
+    std::string name;
+    double extractionMs = 0, extractionMaxMs = 0;
+    int unusable = 0;
+    double found = 0, spurious = 0, known = 0, extracted = 0;
+    std::vector<GenuinePair> genuine;
+    long genuineUnusable = 0;
+    std::vector<std::uint8_t> impostor;
+    long impostorPrecheckPass = 0;
+    double comparisonsPerSecond = 0;
+    double searchMedianMs = 0, searchMaxMs = 0;
+    int probes = 0, matesFound = 0, matesAccepted = 0, matesAcceptedFound = 0, wrongOwners = 0;
+
+    long genuineBelow(int t) const
+    {
+        return std::count_if(genuine.begin(), genuine.end(), [t](const GenuinePair& g) { return g.score < t; });
+    }
+    long impostorsFrom(int t) const
+    {
+        return std::count_if(impostor.begin(), impostor.end(), [t](std::uint8_t s) { return s >= t; });
+    }
+    double fnmr(int t) const { return double(genuineBelow(t)) / double(std::max<std::size_t>(1, genuine.size())); }
+    double fmr(int t) const { return double(impostorsFrom(t)) / double(std::max<std::size_t>(1, impostor.size())); }
+    int highestImpostor() const { return impostor.empty() ? 0 : *std::max_element(impostor.begin(), impostor.end()); }
+    // Lowest score whose false match rate is at most the rate.
+    int scoreForRate(double rate) const
+    {
+        long counts[102] = {};
+        for (std::uint8_t s : impostor)
+            ++counts[std::min<int>(s, 100)];
+        long above = 0;
+        for (int t = 101; t > 0; --t) {
+            if (double(above + counts[t - 1]) / double(impostor.size()) > rate)
+                return t;
+            above += counts[t - 1];
+        }
+        return 0;
+    }
+    double eer(int& at) const
+    {
+        double best = 1;
+        at = 0;
+        for (int t = 0; t <= 101; ++t) {
+            const double e = std::max(fnmr(t), fmr(t));
+            if (e < best) {
+                best = e;
+                at = t;
+            }
+        }
+        return best;
+    }
+};
+
+Result measure(PressSet& set, const std::vector<ScannerFeature>& filler, int threads, bool accuracyOnly)
+{
+    Result r;
+    r.name = set.name;
+    std::vector<Press>& presses = set.presses;
+    const int n = int(presses.size());
+
+    // Extraction (already done in parallel): the first 200 pictures again, one after the other on
+    // one core.
+    const int timed = accuracyOnly ? 0 : std::min(n, 200);
+    const auto e0 = Clock::now();
+    for (int i = 0; i < timed; ++i) {
+        const auto s0 = Clock::now();
+        const Extraction e = FeatureExtractor::extract(presses[i].pixels.data(), kImageWidth, kImageHeight);
+        r.extractionMaxMs = std::max(r.extractionMaxMs, 1000 * seconds(s0, Clock::now()));
+        r.unusable += e.minutiae.size() != presses[i].extraction.minutiae.size(); // never: extraction is deterministic
+    }
+    r.extractionMs = timed ? 1000 * seconds(e0, Clock::now()) / timed : 0;
+    for (const Press& p : presses)
+        r.unusable += !p.feature.isUsable();
+    minutiaeRecall(set, r.found, r.spurious, r.known, r.extracted);
+
+    // Every ordered pair: the full comparison and the 1:N pre-check.
+    std::vector<std::vector<GenuinePair>> genuineOf(n);
+    std::vector<std::vector<std::uint8_t>> impostorOf(n);
+    std::vector<long> impostorPass(n, 0);
+    parallelFor(n, threads, [&](int a) {
+        Matcher::Search search;
+        const bool usable = search.prepare(presses[a].feature);
+        for (int b = 0; b < n; ++b) {
+            if (b == a)
+                continue;
+            const int score = usable ? Matcher::compare(search.probe, presses[b].feature) : 0;
+            const bool pass = usable && Matcher::mayMatch(search.probe, *search.index, presses[b].feature);
+            if (presses[a].finger == presses[b].finger) {
+                genuineOf[a].push_back({a, b, score, pass, pairResidual(presses[a], presses[b])});
+            } else {
+                impostorOf[a].push_back(std::uint8_t(std::clamp(score, 0, 100)));
+                impostorPass[a] += pass;
+            }
+        }
+    });
+    for (int a = 0; a < n; ++a) {
+        for (const GenuinePair& g : genuineOf[a])
+            r.genuineUnusable += !presses[g.a].feature.isUsable() || !presses[g.b].feature.isUsable();
+        r.genuine.insert(r.genuine.end(), genuineOf[a].begin(), genuineOf[a].end());
+        r.impostor.insert(r.impostor.end(), impostorOf[a].begin(), impostorOf[a].end());
+        r.impostorPrecheckPass += impostorPass[a];
+    }
+    if (accuracyOnly)
+        return r;
+    {
+        // Single comparisons on one core.
+        const auto c0 = Clock::now();
+        long count = 0, sink = 0;
+        for (int a = 0; a < n && count < 100000; ++a)
+            for (int b = 0; b < n; ++b, ++count)
+                sink += Matcher::compare(presses[a].feature, presses[b].feature);
+        r.comparisonsPerSecond = double(count) / seconds(c0, Clock::now());
+        if (sink < 0)
+            std::printf("?");
+    }
+
+    // 1:N: the first press of each finger enrolled among features of other fingers, 10,000 in all;
+    // every other press searched for, one search at a time on one core.
+    constexpr int kLibrary = 10000;
+    std::vector<ScannerFeature> library(kLibrary);
+    std::vector<int> owner(kLibrary, -1);
+    for (int i = 0; i < kLibrary; ++i)
+        library[i] = filler[std::size_t(i) % filler.size()];
+    std::vector<int> enrolledAt(set.fingers);
+    for (int f = 0; f < set.fingers; ++f) {
+        enrolledAt[f] = int((std::uint64_t(f) * 7919 + 13) % kLibrary);
+        while (owner[enrolledAt[f]] >= 0)
+            enrolledAt[f] = (enrolledAt[f] + 1) % kLibrary;
+        owner[enrolledAt[f]] = f;
+        library[enrolledAt[f]] = presses[std::size_t(f) * set.impressions].feature;
+    }
+    std::map<std::pair<int, int>, int> scoreOf;
+    for (const GenuinePair& g : r.genuine)
+        scoreOf[{g.a, g.b}] = g.score;
+    std::vector<double> times;
+    const int need = Matcher::threshold(Matcher::kMaxLevel);
+    for (int i = 0; i < n; ++i) {
+        const int f = presses[i].finger;
+        const int enrolment = f * set.impressions;
+        if (i == enrolment)
             continue;
-        std::printf("  score %3d-%3d: %8d  %7.3f %%\n", b * 5, b == 20 ? 100 : b * 5 + 4, buckets[b],
-                    100.0 * buckets[b] / double(scores.size()));
+        const auto s0 = Clock::now();
+        const int found = Matcher::bestMatch(presses[i].feature, library.data(), kLibrary, Matcher::kMaxLevel);
+        times.push_back(1000 * seconds(s0, Clock::now()));
+        ++r.probes;
+        const bool accepted = scoreOf[{i, enrolment}] >= need;
+        r.matesAccepted += accepted;
+        r.matesFound += found == enrolledAt[f];
+        r.matesAcceptedFound += accepted && found == enrolledAt[f];
+        r.wrongOwners += found >= 0 && owner[found] != f;
+    }
+    std::sort(times.begin(), times.end());
+    r.searchMedianMs = times.empty() ? 0 : times[times.size() / 2];
+    r.searchMaxMs = times.empty() ? 0 : times.back();
+    return r;
+}
+
+void printSideBySide(const std::vector<Result>& results)
+{
+    const auto row = [&](const char* label, const std::function<std::string(const Result&)>& cell) {
+        std::printf("%-52s", label);
+        for (const Result& r : results)
+            std::printf(" %22s", cell(r).c_str());
+        std::printf("\n");
+    };
+    const auto fmt = [](const char* f, auto... v) {
+        char b[64];
+        std::snprintf(b, sizeof b, f, v...);
+        return std::string(b);
+    };
+    const int t9 = Matcher::threshold(Matcher::kMaxLevel);
+    row("", [&](const Result& r) { return r.name; });
+    row("extraction, ms per image on one core (mean / max)", [&](const Result& r) { return fmt("%.2f / %.2f", r.extractionMs, r.extractionMaxMs); });
+    row("pictures without a usable feature", [&](const Result& r) { return fmt("%d", r.unusable); });
+    row("known / extracted minutiae per picture", [&](const Result& r) { return fmt("%.1f / %.1f", r.known, r.extracted); });
+    row("known minutiae found (8 px)", [&](const Result& r) { return fmt("%.1f %%", r.found); });
+    row("extracted minutiae near no known one", [&](const Result& r) { return fmt("%.1f %%", r.spurious); });
+    row("genuine / impostor ordered pairs", [&](const Result& r) { return fmt("%zu / %zu", r.genuine.size(), r.impostor.size()); });
+    row("false non-match rate at level 9", [&](const Result& r) { return fmt("%.3f %%", 100 * r.fnmr(t9)); });
+    row("  genuine pairs with a press of no usable feature", [&](const Result& r) { return fmt("%ld", r.genuineUnusable); });
+    row("false match rate at level 9", [&](const Result& r) { return fmt("%.1e (%ld)", r.fmr(t9), r.impostorsFrom(t9)); });
+    row("equal error rate (at score)", [&](const Result& r) {
+        int at = 0;
+        const double e = r.eer(at);
+        return fmt("%.3f %% (%d)", 100 * e, at);
+    });
+    for (double rate : {1e-3, 1e-4, 1e-5})
+        row(fmt("false non-match rate at a false match rate of %.0e", rate).c_str(), [&](const Result& r) {
+            const int t = r.scoreForRate(rate);
+            return fmt("%.3f %% (%d)", 100 * r.fnmr(t), t);
+        });
+    row("highest impostor score; false non-match above it", [&](const Result& r) {
+        const int h = r.highestImpostor();
+        return fmt("%d; %.3f %%", h, 100 * r.fnmr(h + 1));
+    });
+    row("1:1 comparisons per second on one core", [&](const Result& r) { return fmt("%.0f", r.comparisonsPerSecond); });
+    row("1:N over 10,000 features, ms (median / max)", [&](const Result& r) { return fmt("%.2f / %.2f", r.searchMedianMs, r.searchMaxMs); });
+    row("1:N probes whose enrolled mate is found", [&](const Result& r) { return fmt("%d of %d", r.matesFound, r.probes); });
+    row("  of the mates that 1:1 accepts at level 9", [&](const Result& r) { return fmt("%d of %d", r.matesAcceptedFound, r.matesAccepted); });
+    row("1:N searches that name a wrong owner", [&](const Result& r) { return fmt("%d", r.wrongOwners); });
+    row("pre-check passes of genuine pairs 1:1 accepts", [&](const Result& r) {
+        long accepted = 0, passed = 0;
+        for (const GenuinePair& g : r.genuine)
+            if (g.score >= t9) {
+                ++accepted;
+                passed += g.precheck;
+            }
+        return fmt("%.2f %% (%ld missed)", 100.0 * double(passed) / double(std::max(1L, accepted)), accepted - passed);
+    });
+    row("pre-check passes of impostor pairs", [&](const Result& r) {
+        return fmt("%.3f %%", 100.0 * double(r.impostorPrecheckPass) / double(std::max<std::size_t>(1, r.impostor.size())));
+    });
+
+    std::printf("\nLevel threshold");
+    for (const Result& r : results)
+        std::printf("   %-10s FNMR    FMR (pairs)    ", r.name.c_str());
+    std::printf("\n");
+    for (int level = Matcher::kMinLevel; level <= Matcher::kMaxLevel; ++level) {
+        const int t = Matcher::threshold(level);
+        std::printf("  %d    %4d  ", level, t);
+        for (const Result& r : results)
+            std::printf("        %7.3f %%  %.1e (%5ld)  ", 100 * r.fnmr(t), r.fmr(t), r.impostorsFrom(t));
+        std::printf("\n");
+    }
+    std::printf("\nLowest score whose false match rate is at most:\n  rate   ");
+    for (const Result& r : results)
+        std::printf(" %10s", r.name.c_str());
+    std::printf("\n");
+    for (double rate : {1e-2, 3e-3, 1e-3, 3e-4, 1e-4, 3e-5, 1e-5, 3e-6}) {
+        std::printf("  %.0e", rate);
+        for (const Result& r : results)
+            std::printf(" %10d", r.scoreForRate(rate));
+        std::printf("\n");
     }
 }
 
-// Minutiae found near a known one (8 px, 30 degrees) and found ones near none.
-void minutiaeRecall(const std::vector<Sample>& samples)
+// Where the false non-matches at level 9 lie.
+void printMisses(const Result& r, const std::vector<Press>& presses)
 {
-    long truth = 0, found = 0, extracted = 0, spurious = 0;
-    for (const Sample& s : samples) {
-        const auto& t = s.impression.minutiae;
-        const auto& e = s.extraction.minutiae;
-        truth += long(t.size());
-        extracted += long(e.size());
-        for (const auto& a : t)
-            for (const auto& b : e)
-                if ((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) <= 64.f) {
-                    ++found;
-                    break;
-                }
-        for (const auto& b : e) {
-            bool any = false;
-            for (const auto& a : t)
-                any = any || (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) <= 64.f;
-            spurious += !any;
-        }
+    const int t = Matcher::threshold(Matcher::kMaxLevel);
+    struct Bucket
+    {
+        long pairs = 0, misses = 0;
+    };
+    std::map<std::string, Bucket> buckets;
+    const auto add = [&](const std::string& key, bool miss) {
+        Bucket& b = buckets[key];
+        ++b.pairs;
+        b.misses += miss;
+    };
+    for (const GenuinePair& g : r.genuine) {
+        const Press& a = presses[g.a];
+        const Press& b = presses[g.b];
+        const bool miss = g.score < t;
+        const char* residual = g.residual < 0 ? "a residual: under 3 shared minutiae"
+                             : g.residual < 4 ? "a residual:  0-4 px"
+                             : g.residual < 8 ? "a residual:  4-8 px"
+                             : g.residual < 12 ? "a residual:  8-12 px"
+                             : g.residual < 16 ? "a residual: 12-16 px"
+                             : g.residual < 20 ? "a residual: 16-20 px"
+                                               : "a residual: 20 px and more";
+        add(residual, miss);
+        const int fewer = std::min(a.feature.bytes[4], b.feature.bytes[4]);
+        add(fewer < 15 ? "b minutiae of the poorer press: under 15" : fewer < 25 ? "b minutiae of the poorer press: 15-24"
+                                                                                 : "b minutiae of the poorer press: 25 and more",
+            miss);
+        add(a.arch ? "c pattern: arch" : "c pattern: loop or whorl", miss);
+        const auto skinName = [](Skin s) { return s == Skin::Dry ? "dry" : s == Skin::Wet ? "wet" : "normal"; };
+        const Skin lo = std::min(a.skin, b.skin), hi = std::max(a.skin, b.skin);
+        add(std::string("d skin: ") + skinName(lo) + " with " + skinName(hi), miss);
+        add(std::string("e partial presses: ") + (a.partial && b.partial ? "both" : a.partial || b.partial ? "one" : "none"), miss);
     }
-    std::printf("Minutiae: %.1f known and %.1f extracted per image; %.1f %% of known found, %.1f %% of extracted near none\n",
-                double(truth) / samples.size(), double(extracted) / samples.size(), 100.0 * found / std::max(1L, truth),
-                100.0 * spurious / std::max(1L, extracted));
+    std::printf("\n%s: false non-matches at level 9 by kind of pair\n", r.name.c_str());
+    for (const auto& [key, b] : buckets)
+        std::printf("  %-48s %6.2f %% (%ld of %ld)\n", key.c_str() + 2, 100.0 * double(b.misses) / double(b.pairs), b.misses, b.pairs);
+}
+
+void printHistograms(const Result& r)
+{
+    std::printf("\n%s: scores      genuine     impostor\n", r.name.c_str());
+    long g[21] = {}, im[21] = {};
+    for (const GenuinePair& p : r.genuine)
+        ++g[std::clamp(p.score / 5, 0, 20)];
+    for (std::uint8_t s : r.impostor)
+        ++im[std::clamp(s / 5, 0, 20)];
+    for (int b = 0; b <= 20; ++b)
+        if (g[b] || im[b])
+            std::printf("  %3d-%3d   %8.3f %%  %10.5f %%  (%ld)\n", b * 5, b == 20 ? 100 : b * 5 + 4, 100.0 * g[b] / double(r.genuine.size()),
+                        100.0 * im[b] / double(r.impostor.size()), im[b]);
 }
 
 std::vector<ScannerFeature> g_library;
@@ -112,267 +511,112 @@ ScannerFeature g_searchProbe;
 
 int main(int argc, char** argv)
 {
-    int fingers = 100, impressions = 8, threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    Options o;
     std::vector<char*> rest{argv[0]};
-    fpsynth::MasterOptions masterOptions;
-    fpsynth::ImpressionOptions pressOptions;
 #ifdef CHRONEX_BENCH_ALT_GENERATOR
-    bool alt = true;
-#else
-    bool alt = false;
+    o.alt = true;
 #endif
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--period") && i + 2 < argc) {
-            masterOptions.minPeriod = float(std::atof(argv[++i]));
-            masterOptions.maxPeriod = float(std::atof(argv[++i]));
+            o.master.minPeriod = o.altMaster.minPeriod = float(std::atof(argv[++i]));
+            o.master.maxPeriod = o.altMaster.maxPeriod = float(std::atof(argv[++i]));
         } else if (!std::strcmp(argv[i], "--rotation") && i + 1 < argc)
-            pressOptions.maxRotationDegrees = float(std::atof(argv[++i]));
+            o.press.maxRotationDegrees = o.altPress.maxRotationDegrees = float(std::atof(argv[++i]));
         else if (!std::strcmp(argv[i], "--shift") && i + 1 < argc)
-            pressOptions.maxShift = float(std::atof(argv[++i]));
+            o.press.maxShift = o.altPress.maxShift = float(std::atof(argv[++i]));
         else if (!std::strcmp(argv[i], "--distortion") && i + 1 < argc)
-            pressOptions.distortion = float(std::atof(argv[++i]));
+            o.press.distortion = o.altPress.maxDrag = float(std::atof(argv[++i]));
         else if (!std::strcmp(argv[i], "--noise") && i + 1 < argc)
-            pressOptions.noise = float(std::atof(argv[++i]));
+            o.press.noise = o.altPress.noise = float(std::atof(argv[++i]));
         else if (!std::strcmp(argv[i], "--partial") && i + 1 < argc)
-            pressOptions.partialChance = float(std::atof(argv[++i]));
+            o.press.partialChance = o.altPress.partialChance = float(std::atof(argv[++i]));
         else if (!std::strcmp(argv[i], "--alt"))
-            alt = true;
+            o.alt = true;
+        else if (!std::strcmp(argv[i], "--accuracy-only"))
+            o.accuracyOnly = true;
         else if (!std::strcmp(argv[i], "--fingers") && i + 1 < argc)
-            fingers = std::max(2, std::atoi(argv[++i]));
+            o.fingers = std::max(2, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--impressions") && i + 1 < argc)
-            impressions = std::max(2, std::atoi(argv[++i]));
+            o.impressions = std::max(2, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc)
-            threads = std::max(1, std::atoi(argv[++i]));
+            o.threads = std::max(1, std::atoi(argv[++i]));
         else
             rest.push_back(argv[i]);
     }
-    fpsynth2::PhaseOptions altMaster;
-    fpsynth2::PressOptions altPress;
-    if (alt) {
-        altMaster.minPeriod = masterOptions.minPeriod == fpsynth::MasterOptions{}.minPeriod ? altMaster.minPeriod : masterOptions.minPeriod;
-        altMaster.maxPeriod = masterOptions.maxPeriod == fpsynth::MasterOptions{}.maxPeriod ? altMaster.maxPeriod : masterOptions.maxPeriod;
-        altPress.maxRotationDegrees = pressOptions.maxRotationDegrees;
-        altPress.partialChance = pressOptions.partialChance;
-        if (pressOptions.distortion != fpsynth::ImpressionOptions{}.distortion)
-            altPress.maxDrag = pressOptions.distortion;
-        if (pressOptions.noise != fpsynth::ImpressionOptions{}.noise)
-            altPress.noise = pressOptions.noise;
-        if (pressOptions.maxShift != fpsynth::ImpressionOptions{}.maxShift)
-            altPress.maxShift = pressOptions.maxShift;
-        std::printf("Second generator (phase model): %d fingers x %d impressions, %d threads; ridge period %.1f-%.1f px, "
-                    "rotation up to %.0f degrees, shift up to %.0f px, skin drag up to %.1f px, noise up to %.0f, "
-                    "%.0f %% partial presses\n",
-                    fingers, impressions, threads, altMaster.minPeriod, altMaster.maxPeriod, altPress.maxRotationDegrees,
-                    altPress.maxShift, altPress.maxDrag, altPress.noise, 100 * altPress.partialChance);
+
+    std::vector<PressSet> sets;
+    const auto g0 = Clock::now();
+    if (o.alt) {
+        std::printf("Second generator (phase model): %d fingers x %d impressions per set, %d threads; ridge period %.1f-%.1f px, "
+                    "rotation up to %.0f degrees, shift up to %.0f px, noise up to %.0f, %.0f %% partial presses; "
+                    "standard: skin drag up to %.1f px; elastic: residual after the best rigid fit up to %.0f px, arches "
+                    "with at most %d minutiae\n",
+                    o.fingers, o.impressions, o.threads, o.altMaster.minPeriod, o.altMaster.maxPeriod, o.altPress.maxRotationDegrees,
+                    o.altPress.maxShift, o.altPress.noise, 100 * o.altPress.partialChance, o.altPress.maxDrag,
+                    fpsynth2::PressOptions::elastic().maxResidual, 40);
+        sets.push_back(makeSecondGenerator("standard", 5000, o.altMaster, o.altPress, o));
+        fpsynth2::PhaseOptions fewArches = o.altMaster;
+        fewArches.archMaxMinutiae = 40;
+        fpsynth2::PressOptions elastic = o.altPress;
+        elastic.maxResidual = fpsynth2::PressOptions::elastic().maxResidual;
+        sets.push_back(makeSecondGenerator("elastic", 7000, fewArches, elastic, o));
     } else {
-        std::printf("Generated set: %d fingers x %d impressions, %d threads; ridge period %.1f-%.1f px, rotation up to "
-                    "%.0f degrees, shift up to %.0f px, distortion up to %.1f px, noise up to %.0f, %.0f %% partial presses\n",
-                    fingers, impressions, threads, masterOptions.minPeriod, masterOptions.maxPeriod,
-                    pressOptions.maxRotationDegrees, pressOptions.maxShift, pressOptions.distortion, pressOptions.noise,
-                    100 * pressOptions.partialChance);
+        std::printf("First generator: %d fingers x %d impressions per set, %d threads; ridge period %.1f-%.1f px, rotation "
+                    "up to %.0f degrees, shift up to %.0f px, waves up to %.1f px, noise up to %.0f, %.0f %% partial presses; "
+                    "elastic: residual after the best rigid fit up to %.0f px, 20 %% arches with long ridges\n",
+                    o.fingers, o.impressions, o.threads, o.master.minPeriod, o.master.maxPeriod, o.press.maxRotationDegrees,
+                    o.press.maxShift, o.press.distortion, o.press.noise, 100 * o.press.partialChance,
+                    fpsynth::ImpressionOptions::elastic().elasticResidual);
+        sets.push_back(makeFirstGenerator("standard", 1000, o.master, o.press, o));
+        fpsynth::MasterOptions fewArches = o.master;
+        fewArches.archShare = 0.2f;
+        fewArches.archRidgeLength = 1.6f;
+        fpsynth::ImpressionOptions elastic = o.press;
+        elastic.elasticResidual = fpsynth::ImpressionOptions::elastic().elasticResidual;
+        sets.push_back(makeFirstGenerator("elastic", 3000, fewArches, elastic, o));
     }
+    std::printf("Generation: %.1f s\n", seconds(g0, Clock::now()));
 
-    const auto t0 = Clock::now();
-    std::vector<Sample> samples(std::size_t(fingers) * impressions);
-    if (alt) {
-        std::vector<fpsynth2::PhaseFinger> masters(fingers);
-        parallelFor(fingers, threads, [&](int f) { masters[f] = fpsynth2::PhaseFinger::generate(5000 + f, altMaster); });
-        parallelFor(int(samples.size()), threads, [&](int i) {
-            const fpsynth2::PhasePress p = fpsynth2::PhasePress::generate(masters[i / impressions], i % impressions, altPress);
-            fpsynth::Impression& imp = samples[i].impression;
-            samples[i].finger = i / impressions;
-            imp.pixels = p.pixels;
-            for (const fpsynth2::PhaseMinutia& m : p.minutiae)
-                imp.minutiae.push_back({m.x, m.y, m.angle, m.type});
-            imp.partial = p.partial;
-            imp.pressure = p.skin == fpsynth2::Skin::Dry ? fpsynth::Pressure::Dry
-                         : p.skin == fpsynth2::Skin::Wet ? fpsynth::Pressure::Wet : fpsynth::Pressure::Normal;
+    // Each set's 1:N library is filled with the other set's features (other fingers).
+    std::vector<std::vector<ScannerFeature>> usable(sets.size());
+    std::vector<Result> results;
+    // Features are needed for the fillers first: extract every set, then measure.
+    for (std::size_t s = 0; s < sets.size(); ++s)
+        parallelFor(int(sets[s].presses.size()), o.threads, [&](int i) {
+            Press& p = sets[s].presses[i];
+            p.extraction = FeatureExtractor::extract(p.pixels.data(), kImageWidth, kImageHeight);
+            FeatureCodec::encode(p.extraction.minutiae, p.extraction.quality, p.feature);
         });
-    } else {
-        std::vector<fpsynth::MasterFinger> masters(fingers);
-        parallelFor(fingers, threads, [&](int f) { masters[f] = fpsynth::MasterFinger::generate(1000 + f, masterOptions); });
-        parallelFor(int(samples.size()), threads, [&](int i) {
-            samples[i].finger = i / impressions;
-            samples[i].impression = fpsynth::Impression::generate(masters[i / impressions], i % impressions, pressOptions);
-        });
-    }
-    const auto t1 = Clock::now();
-    std::printf("Generation: %.1f s\n", seconds(t0, t1));
-
-    // Extraction, timed on one thread.
-    const auto e0 = Clock::now();
-    int unusable = 0;
-    for (Sample& s : samples) {
-        s.extraction = FeatureExtractor::extract(s.impression.pixels.data(), fpsynth::Impression::kWidth,
-                                                 fpsynth::Impression::kHeight);
-        FeatureCodec::encode(s.extraction.minutiae, s.extraction.quality, s.feature);
-        unusable += s.feature.quality() < kUsableQuality;
-    }
-    const auto e1 = Clock::now();
-    std::printf("Feature extraction: %.2f ms per image (one core); %d of %zu images gave no usable feature\n",
-                1000 * seconds(e0, e1) / samples.size(), unusable, samples.size());
-    minutiaeRecall(samples);
-
-    // All genuine and impostor pairs.
-    std::vector<std::pair<int, int>> genuinePairs, impostorPairs;
-    for (int a = 0; a < int(samples.size()); ++a)
-        for (int b = a + 1; b < int(samples.size()); ++b)
-            (samples[a].finger == samples[b].finger ? genuinePairs : impostorPairs).emplace_back(a, b);
-    std::vector<int> genuine(genuinePairs.size()), impostor(impostorPairs.size());
-    parallelFor(int(genuinePairs.size()), threads, [&](int k) {
-        genuine[k] = Matcher::compare(samples[genuinePairs[k].first].feature, samples[genuinePairs[k].second].feature);
-    });
-    const auto m0 = Clock::now();
-    parallelFor(int(impostorPairs.size()), threads, [&](int k) {
-        impostor[k] = Matcher::compare(samples[impostorPairs[k].first].feature, samples[impostorPairs[k].second].feature);
-    });
-    const auto m1 = Clock::now();
-    printHistogram("Genuine scores", genuine);
-    printHistogram("Impostor scores", impostor);
-
-    std::printf("Level  threshold  false non-match  false match\n");
-    for (int level = Matcher::kMinLevel; level <= Matcher::kMaxLevel; ++level) {
-        const int t = Matcher::threshold(level);
-        const long fnm = std::count_if(genuine.begin(), genuine.end(), [t](int s) { return s < t; });
-        const long fm = std::count_if(impostor.begin(), impostor.end(), [t](int s) { return s >= t; });
-        std::printf("  %d    %5d      %7.3f %%        %.2e (%ld of %zu)\n", level, t, 100.0 * fnm / genuine.size(),
-                    double(fm) / impostor.size(), fm, impostor.size());
-    }
-    {
-        // Which presses the false non-matches at level 9 involve.
-        const int t = Matcher::threshold(Matcher::kMaxLevel);
-        int total = 0, partial = 0, dry = 0, wet = 0, fewMinutiae = 0;
-        for (std::size_t k = 0; k < genuine.size(); ++k) {
-            if (genuine[k] >= t)
-                continue;
-            ++total;
-            const Sample& a = samples[genuinePairs[k].first];
-            const Sample& b = samples[genuinePairs[k].second];
-            partial += a.impression.partial || b.impression.partial;
-            dry += a.impression.pressure == fpsynth::Pressure::Dry || b.impression.pressure == fpsynth::Pressure::Dry;
-            wet += a.impression.pressure == fpsynth::Pressure::Wet || b.impression.pressure == fpsynth::Pressure::Wet;
-            fewMinutiae += std::min(a.feature.bytes[4], b.feature.bytes[4]) < 20;
-        }
-        std::printf("False non-matches at level 9: %d; involving a partial press %d, a dry one %d, a wet one %d, "
-                    "one with under 20 minutiae %d\n", total, partial, dry, wet, fewMinutiae);
-    }
-    double eer = 1, eerAt = 0;
-    for (int t = 0; t <= 101; ++t) {
-        const double fnmr = double(std::count_if(genuine.begin(), genuine.end(), [t](int s) { return s < t; })) / genuine.size();
-        const double fmr = double(std::count_if(impostor.begin(), impostor.end(), [t](int s) { return s >= t; })) / impostor.size();
-        if (std::max(fnmr, fmr) < eer) {
-            eer = std::max(fnmr, fmr);
-            eerAt = t;
-        }
-    }
-    std::printf("Equal error rate: %.3f %% (at score %.0f)\n", 100 * eer, eerAt);
-    {
-        std::vector<int> sorted = impostor;
-        std::sort(sorted.rbegin(), sorted.rend());
-        for (double rate : {1e-3, 1e-4, 1e-5}) {
-            const std::size_t k = std::size_t(rate * sorted.size());
-            if (k >= sorted.size() || (k == 0 && rate * sorted.size() < 0.5))
-                continue;
-            const int t = sorted[k] + 1;
-            const double fnmr = double(std::count_if(genuine.begin(), genuine.end(), [t](int s) { return s < t; })) / genuine.size();
-            std::printf("False non-match rate at a false match rate of %.0e: %.3f %% (score %d)\n", rate, 100 * fnmr, t);
-        }
-        const int t = sorted[0] + 1;
-        std::printf("False non-match rate above the highest impostor score %d: %.3f %%\n", sorted[0],
-                    100.0 * std::count_if(genuine.begin(), genuine.end(), [t](int s) { return s < t; }) / genuine.size());
-    }
-
-    // Speed of single comparisons on one core.
-    const int timedPairs = std::min<int>(int(impostorPairs.size()), 200000);
-    const auto c0 = Clock::now();
-    long sink = 0;
-    for (int k = 0; k < timedPairs; ++k)
-        sink += Matcher::compare(samples[impostorPairs[k].first].feature, samples[impostorPairs[k].second].feature);
-    const auto c1 = Clock::now();
-    std::printf("Comparisons: %.0f per second on one core (1:1, impostor pairs; %.0f per second on %d threads)\n",
-                timedPairs / seconds(c0, c1), impostorPairs.size() / seconds(m0, m1), threads);
-
-    // 1:N over a full library of 10,000 features of other fingers.
-    constexpr int kLibrary = 10000;
-    g_library.resize(kLibrary);
-    std::vector<int> others;
-    for (int i = 0; i < int(samples.size()); ++i)
-        if (samples[i].finger != 0 && samples[i].feature.isUsable())
-            others.push_back(i);
-    for (int i = 0; i < kLibrary; ++i)
-        g_library[i] = samples[others[i % others.size()]].feature;
-    g_probe = samples[0].feature;
-    const int searches = std::min(impressions, 8);
-    const auto n0 = Clock::now();
-    int wrong = 0;
-    for (int k = 0; k < searches; ++k) {
+    for (std::size_t s = 0; s < sets.size(); ++s)
+        for (const Press& p : sets[(s + 1) % sets.size()].presses)
+            if (p.feature.isUsable())
+                usable[s].push_back(p.feature);
+    for (std::size_t s = 0; s < sets.size(); ++s) {
         const auto s0 = Clock::now();
-        wrong += Matcher::bestMatch(samples[k].feature, g_library.data(), kLibrary, Matcher::kMaxLevel) >= 0;
-        std::printf("  probe %d (%d minutiae): %.2f ms\n", k, samples[k].feature.bytes[4], 1000 * seconds(s0, Clock::now()));
+        results.push_back(measure(sets[s], usable[s], o.threads, o.accuracyOnly));
+        std::printf("Set %s measured in %.1f s\n", sets[s].name.c_str(), seconds(s0, Clock::now()));
     }
-    const auto n1 = Clock::now();
-    std::printf("1:N search over %d features: %.2f ms on one core (%d of %d searches found a wrong owner)\n", kLibrary,
-                1000 * seconds(n0, n1) / searches, wrong, searches);
-    {
-        Matcher::Search s;
-        s.prepare(samples[0].feature);
-        const auto q0 = Clock::now();
-        int passed = 0;
-        for (int i = 0; i < kLibrary; ++i)
-            passed += Matcher::mayMatch(s.probe, *s.index, g_library[i]);
-        const auto q1 = Clock::now();
-        const auto q2 = Clock::now();
-        int full = 0;
-        for (int i = 0; i < kLibrary; ++i)
-            if (Matcher::mayMatch(s.probe, *s.index, g_library[i]))
-                full += Matcher::compare(s.probe, g_library[i], Matcher::threshold(9)) > 0;
-        const auto q3 = Clock::now();
-        std::printf("  pre-check and full comparison of those passing: %.2f ms (%d scored)\n", 1000 * seconds(q2, q3), full);
-        std::printf("  of which the pre-check over %d features: %.2f ms (%d passed; index of %d entries)\n", kLibrary,
-                    1000 * seconds(q0, q1), passed, s.index->count);
-    }
-    // Another press of the probe's finger that matches it 1:1, placed last in the library.
-    int other = -1;
-    for (int k = 1; k < impressions && other < 0; ++k)
-        if (Matcher::matches(g_probe, samples[k].feature, Matcher::kMaxLevel))
-            other = k;
-    if (other > 0) {
-        g_library[kLibrary - 1] = samples[other].feature;
-        const int found = Matcher::bestMatch(g_probe, g_library.data(), kLibrary, Matcher::kMaxLevel);
-        std::printf("1:N with the finger enrolled last: found at %d (expected %d)\n", found, kLibrary - 1);
-    }
-    std::printf("(checksum %ld)\n", sink);
-    {
-        // The 1:N pre-check must let every genuine pair through and stop most impostors.
-        long gPass = 0, iPass = 0, gAccepted = 0, gFound = 0;
-        const int t9 = Matcher::threshold(Matcher::kMaxLevel);
-        for (std::size_t k = 0; k < genuinePairs.size(); ++k) {
-            Matcher::Search s;
-            s.prepare(samples[genuinePairs[k].first].feature);
-            const bool pass = Matcher::mayMatch(s.probe, *s.index, samples[genuinePairs[k].second].feature);
-            gPass += pass;
-            gAccepted += genuine[k] >= t9;
-            gFound += pass && genuine[k] >= t9;
-        }
-        const std::size_t ni = std::min<std::size_t>(impostorPairs.size(), 100000);
-        for (std::size_t k = 0; k < ni; ++k) {
-            Matcher::Search s;
-            s.prepare(samples[impostorPairs[k].first].feature);
-            iPass += Matcher::mayMatch(s.probe, *s.index, samples[impostorPairs[k].second].feature);
-        }
-        std::printf("1:N pre-check passes %.2f %% of genuine and %.2f %% of impostor pairs; a 1:N search finds %.2f %% of the genuine pairs that match 1:1 at level 9\n",
-                    100.0 * gPass / genuinePairs.size(), 100.0 * iPass / ni, 100.0 * gFound / std::max(1L, gAccepted));
-    }
+    std::printf("\n");
+    printSideBySide(results);
+    for (std::size_t s = 0; s < sets.size(); ++s)
+        printMisses(results[s], sets[s].presses);
+    for (const Result& r : results)
+        printHistograms(r);
 
 #ifdef CHRONEX_HAVE_BENCHMARK
-    g_other = samples[impressions].feature;
-    // A finger the library holds only once, at its end: the search's usual case.
-    g_searchProbe = samples[2].feature;
+    const std::vector<Press>& presses = sets.back().presses;
+    g_probe = presses[0].feature;
+    g_other = presses[std::size_t(o.impressions)].feature;
+    g_searchProbe = presses[2].feature;
+    g_library.assign(10000, ScannerFeature{});
+    for (std::size_t i = 0; i < g_library.size(); ++i)
+        g_library[i] = usable.back()[i % usable.back().size()];
+    g_library.back() = presses[1].feature;
     int bargc = int(rest.size());
     benchmark::RegisterBenchmark("Extraction", [&](benchmark::State& st) {
         for (auto _ : st) {
             ScannerFeature f;
-            benchmark::DoNotOptimize(FeatureExtractor::makeFeature(samples[0].impression.pixels.data(), 200, 260, f));
+            benchmark::DoNotOptimize(FeatureExtractor::makeFeature(presses[0].pixels.data(), kImageWidth, kImageHeight, f));
         }
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Compare1to1", [](benchmark::State& st) {
@@ -381,11 +625,13 @@ int main(int argc, char** argv)
     })->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Search1toN_10000", [](benchmark::State& st) {
         for (auto _ : st)
-            benchmark::DoNotOptimize(Matcher::bestMatch(g_searchProbe, g_library.data(), kLibrary, Matcher::kMaxLevel));
+            benchmark::DoNotOptimize(Matcher::bestMatch(g_searchProbe, g_library.data(), int(g_library.size()), Matcher::kMaxLevel));
     })->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&bargc, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+#else
+    (void)rest;
 #endif
     return 0;
 }

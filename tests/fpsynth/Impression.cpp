@@ -37,6 +37,67 @@ struct Distortion
     }
 };
 
+// The elastic pull of the skin, in picture coordinates: nothing inside the sticking centre,
+// then a twist, a shear and a drag that fade in with the distance from there.
+struct ElasticPull
+{
+    double cx = 0, cy = 0, r0 = 0, fade = 1;
+    double a11 = 0, a12 = 0, a21 = 0, a22 = 0, tx = 0, ty = 0;
+
+    void at(double x, double y, double& dx, double& dy) const
+    {
+        const double u = x - cx, v = y - cy, r = std::hypot(u, v);
+        const double q = (r - r0) / fade;
+        const double k = r > r0 ? 1 - std::exp(-q * q) : 0;
+        dx = k * (a11 * u + a12 * v + tx);
+        dy = k * (a21 * u + a22 * v + ty);
+    }
+    void scale(double f)
+    {
+        a11 *= f; a12 *= f; a21 *= f; a22 *= f; tx *= f; ty *= f;
+    }
+};
+
+// Largest distance between the pulled points and the best rigid motion of the unpulled ones
+// (least squares over a grid of the contact ellipse).
+double residualAfterRigidFit(const ElasticPull& pull, double ex, double ey, double rx, double ry)
+{
+    std::vector<double> px, py, qx, qy;
+    for (int y = 0; y < H; y += 6)
+        for (int x = 0; x < W; x += 6) {
+            const double eu = (x - ex) / rx, ev = (y - ey) / ry;
+            if (eu * eu + ev * ev >= 1)
+                continue;
+            double dx, dy;
+            pull.at(x, y, dx, dy);
+            px.push_back(x);
+            py.push_back(y);
+            qx.push_back(x + dx);
+            qy.push_back(y + dy);
+        }
+    const std::size_t n = px.size();
+    if (n < 3)
+        return 0;
+    double mpx = 0, mpy = 0, mqx = 0, mqy = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        mpx += px[i]; mpy += py[i]; mqx += qx[i]; mqy += qy[i];
+    }
+    mpx /= n; mpy /= n; mqx /= n; mqy /= n;
+    double sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double ax = px[i] - mpx, ay = py[i] - mpy, bx = qx[i] - mqx, by = qy[i] - mqy;
+        sxx += ax * bx + ay * by;
+        sxy += ax * by - ay * bx;
+    }
+    const double t = std::atan2(sxy, sxx), c = std::cos(t), s = std::sin(t);
+    double worst = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double ax = px[i] - mpx, ay = py[i] - mpy;
+        worst = std::max(worst, std::hypot(mqx + c * ax - s * ay - qx[i], mqy + s * ax + c * ay - qy[i]));
+    }
+    return worst;
+}
+
 // Smooth noise in 0..1 on a coarse grid, for blotches of a dry finger.
 struct Blotches
 {
@@ -85,6 +146,32 @@ Impression Impression::generate(const MasterFinger& f, std::uint64_t seed, const
         ry *= 0.85;
     }
 
+    // The elastic pull draws from a stream of its own, so presses without it stay as they were.
+    ElasticPull pull;
+    if (o.elasticResidual > 0) {
+        SynthRandom er(SynthRandom::mix(f.seed * 0x2545F4914F6CDD1Dull + seed) ^ 0xE1A5717Cull);
+        pull.cx = ex + er.uniform(-0.3, 0.3) * rx;
+        pull.cy = ey + er.uniform(-0.3, 0.3) * ry;
+        pull.r0 = er.uniform(15, 45);
+        pull.fade = er.uniform(50, 100);
+        const double twist = er.uniform(-1, 1), shear1 = er.uniform(-0.7, 0.7), shear2 = er.uniform(-0.7, 0.7);
+        const double dragDir = er.uniform(0, 2 * M_PI), drag = er.uniform(0, 1) * 40;
+        pull.a11 = shear1;
+        pull.a12 = -twist + shear2;
+        pull.a21 = twist + shear2;
+        pull.a22 = -shear1;
+        pull.tx = drag * std::cos(dragDir);
+        pull.ty = drag * std::sin(dragDir);
+        pull.scale(0.1);
+        const double wanted = o.elasticResidual * er.uniform(0.25, 1.0);
+        for (int it = 0; it < 3; ++it) {
+            const double got = residualAfterRigidFit(pull, ex, ey, rx, ry);
+            if (got > 1e-6)
+                pull.scale(wanted / got);
+        }
+        imp.elasticResidual = float(residualAfterRigidFit(pull, ex, ey, rx, ry));
+    }
+
     double threshold = rnd.uniform(-0.1, 0.1), softness = 0.3;
     if (imp.pressure == Pressure::Dry)
         threshold = rnd.uniform(0.25, 0.45);
@@ -96,15 +183,35 @@ Impression Impression::generate(const MasterFinger& f, std::uint64_t seed, const
 
     const double c = std::cos(imp.rotation), s = std::sin(imp.rotation);
     const double mcx = MasterFinger::kWidth / 2.0 + imp.shiftX, mcy = MasterFinger::kHeight / 2.0 + imp.shiftY;
+    // Picture point to master point.
+    const auto toMaster = [&](double x, double y, double& mx, double& my) {
+        double ddx, ddy, px, py;
+        distortion.at(x, y, ddx, ddy);
+        pull.at(x, y, px, py);
+        const double u = x + px - W / 2.0, v = y + py - H / 2.0;
+        mx = c * u + s * v + mcx + ddx;
+        my = -s * u + c * v + mcy + ddy;
+    };
+    // Master point to picture point, by fixed-point steps from the rigid guess.
+    const auto toPicture = [&](double mx, double my, double& x, double& y) {
+        const double du = mx - mcx, dv = my - mcy;
+        x = c * du - s * dv + W / 2.0;
+        y = s * du + c * dv + H / 2.0;
+        for (int it = 0; it < 12; ++it) {
+            double qx, qy;
+            toMaster(x, y, qx, qy);
+            const double eu = qx - mx, ev = qy - my;
+            x -= c * eu - s * ev;
+            y -= s * eu + c * ev;
+        }
+    };
     imp.pixels.resize(std::size_t(W) * H);
     std::vector<float> ink(std::size_t(W) * H, 0.f);
     std::vector<std::uint8_t> touched(std::size_t(W) * H, 0);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const double u = x - W / 2.0, v = y - H / 2.0;
-            double ddx, ddy;
-            distortion.at(x, y, ddx, ddy);
-            const double mx = c * u + s * v + mcx + ddx, my = -s * u + c * v + mcy + ddy;
+            double mx, my;
+            toMaster(x, y, mx, my);
             const double eu = (x - ex) / rx, ev = (y - ey) / ry;
             const double edge = 1.0 - (eu * eu + ev * ev);
             if (edge <= 0 || !f.inArea(float(mx), float(my)))
@@ -137,20 +244,32 @@ Impression Impression::generate(const MasterFinger& f, std::uint64_t seed, const
 
     // Known minutiae carried into the picture (the inverse of the mapping above).
     for (const TrueMinutia& m : f.minutiae) {
-        const double du = m.x - mcx, dv = m.y - mcy;
-        double x = c * du - s * dv + W / 2.0, y = s * du + c * dv + H / 2.0;
-        for (int it = 0; it < 3; ++it) {
-            double ddx, ddy;
-            distortion.at(x, y, ddx, ddy);
-            const double u2 = m.x - ddx - mcx, v2 = m.y - ddy - mcy;
-            x = c * u2 - s * v2 + W / 2.0;
-            y = s * u2 + c * v2 + H / 2.0;
+        double x, y;
+        if (o.elasticResidual > 0) {
+            toPicture(m.x, m.y, x, y);
+        } else {
+            // The rigid presses keep their earlier positions to the last bit.
+            const double du = m.x - mcx, dv = m.y - mcy;
+            x = c * du - s * dv + W / 2.0, y = s * du + c * dv + H / 2.0;
+            for (int it = 0; it < 3; ++it) {
+                double ddx, ddy;
+                distortion.at(x, y, ddx, ddy);
+                const double u2 = m.x - ddx - mcx, v2 = m.y - ddy - mcy;
+                x = c * u2 - s * v2 + W / 2.0;
+                y = s * u2 + c * v2 + H / 2.0;
+            }
         }
         const int xi = int(std::lround(x)), yi = int(std::lround(y));
         if (xi < 0 || yi < 0 || xi >= W || yi >= H || !touched[std::size_t(yi) * W + xi])
             continue;
         float a = float(std::fmod(m.angle + imp.rotation + 4 * M_PI, 2 * M_PI));
-        imp.minutiae.push_back({float(x), float(y), a, m.type});
+        if (o.elasticResidual > 0) {
+            // The skin turns the minutia with it: follow a short step along its direction.
+            double x2, y2;
+            toPicture(m.x + 4 * std::cos(m.angle), m.y + 4 * std::sin(m.angle), x2, y2);
+            a = float(std::fmod(std::atan2(y2 - y, x2 - x) + 2 * M_PI, 2 * M_PI));
+        }
+        imp.minutiae.push_back({float(x), float(y), a, m.type, m.id});
     }
     return imp;
 }

@@ -11,8 +11,6 @@ namespace {
 
 constexpr int W = MasterFinger::kWidth;
 constexpr int H = MasterFinger::kHeight;
-constexpr int kRadius = 6;
-constexpr int kSide = 2 * kRadius + 1;
 constexpr int kOrientations = 36;
 constexpr int kGrowthPasses = 12;
 
@@ -78,29 +76,33 @@ void buildOrientation(MasterFinger& f, SynthRandom& rnd)
         }
 }
 
-// Grows ridges: noise filtered again and again with Gabor kernels that follow the field.
-void growRidges(MasterFinger& f, SynthRandom& rnd, const std::vector<float>& periodMap)
+// Grows ridges: noise filtered again and again with Gabor kernels that follow the field. The
+// longer the kernels reach along the ridges, the fewer breaks and forks survive.
+void growRidges(MasterFinger& f, SynthRandom& rnd, const std::vector<float>& periodMap, double ridgeLength)
 {
+    const double sigmaAlong = 3.0 * ridgeLength;
+    const int radius = std::max(6, int(std::ceil(2 * sigmaAlong)));
+    const int side = 2 * radius + 1;
     constexpr double kMinP = 5.0, kStepP = 0.5;
     constexpr int kPeriods = 19; // 5 .. 14 px
-    std::vector<float> bank(std::size_t(kOrientations) * kPeriods * kSide * kSide);
+    std::vector<float> bank(std::size_t(kOrientations) * kPeriods * side * side);
     for (int o = 0; o < kOrientations; ++o)
         for (int p = 0; p < kPeriods; ++p) {
             const double theta = o * M_PI / kOrientations, period = kMinP + p * kStepP;
             const double c = std::cos(theta), s = std::sin(theta);
-            float* k = &bank[(std::size_t(o) * kPeriods + p) * kSide * kSide];
+            float* k = &bank[(std::size_t(o) * kPeriods + p) * side * side];
             double sum = 0, env = 0;
-            std::vector<double> e(kSide * kSide);
-            for (int dy = -kRadius; dy <= kRadius; ++dy)
-                for (int dx = -kRadius; dx <= kRadius; ++dx) {
+            std::vector<double> e(side * side);
+            for (int dy = -radius; dy <= radius; ++dy)
+                for (int dx = -radius; dx <= radius; ++dx) {
                     const double along = dx * c + dy * s, across = -dx * s + dy * c;
-                    const int i = (dy + kRadius) * kSide + dx + kRadius;
-                    e[i] = std::exp(-(along * along) / (2 * 9.0) - (across * across) / (2 * 0.18 * period * period));
+                    const int i = (dy + radius) * side + dx + radius;
+                    e[i] = std::exp(-(along * along) / (2 * sigmaAlong * sigmaAlong) - (across * across) / (2 * 0.18 * period * period));
                     k[i] = float(e[i] * std::cos(2 * M_PI * across / period));
                     sum += k[i];
                     env += e[i];
                 }
-            for (int i = 0; i < kSide * kSide; ++i)
+            for (int i = 0; i < side * side; ++i)
                 k[i] = float(k[i] - e[i] * sum / env);
         }
     std::vector<int> kernelIndex(std::size_t(W) * H);
@@ -109,33 +111,33 @@ void growRidges(MasterFinger& f, SynthRandom& rnd, const std::vector<float>& per
         const int p = std::clamp(int(std::lround((periodMap[i] - kMinP) / kStepP)), 0, kPeriods - 1);
         kernelIndex[i] = o * kPeriods + p;
     }
-    const int pw = W + 2 * kRadius;
-    std::vector<float> cur(std::size_t(pw) * (H + 2 * kRadius), 0.f), next(std::size_t(W) * H);
+    const int pw = W + 2 * radius;
+    std::vector<float> cur(std::size_t(pw) * (H + 2 * radius), 0.f), next(std::size_t(W) * H);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            cur[std::size_t(y + kRadius) * pw + x + kRadius] = float(rnd.uniform(-1, 1));
+            cur[std::size_t(y + radius) * pw + x + radius] = float(rnd.uniform(-1, 1));
     for (int pass = 0; pass < kGrowthPasses; ++pass) {
         double sq = 0;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
-                const float* k = &bank[std::size_t(kernelIndex[std::size_t(y) * W + x]) * kSide * kSide];
+                const float* k = &bank[std::size_t(kernelIndex[std::size_t(y) * W + x]) * side * side];
                 const float* src = &cur[std::size_t(y) * pw + x];
                 float acc = 0;
-                for (int dy = 0; dy < kSide; ++dy)
-                    for (int dx = 0; dx < kSide; ++dx)
-                        acc += k[dy * kSide + dx] * src[std::size_t(dy) * pw + dx];
+                for (int dy = 0; dy < side; ++dy)
+                    for (int dx = 0; dx < side; ++dx)
+                        acc += k[dy * side + dx] * src[std::size_t(dy) * pw + dx];
                 next[std::size_t(y) * W + x] = acc;
                 sq += double(acc) * acc;
             }
         const double gain = 2.0 / std::sqrt(sq / (double(W) * H) + 1e-12);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
-                cur[std::size_t(y + kRadius) * pw + x + kRadius]
+                cur[std::size_t(y + radius) * pw + x + radius]
                     = float(std::clamp(next[std::size_t(y) * W + x] * gain, -1.0, 1.0));
     }
     f.ridges.assign(std::size_t(W) * H, 0.f);
     for (int y = 0; y < H; ++y)
-        std::copy_n(&cur[std::size_t(y + kRadius) * pw + kRadius], W, &f.ridges[std::size_t(y) * W]);
+        std::copy_n(&cur[std::size_t(y + radius) * pw + radius], W, &f.ridges[std::size_t(y) * W]);
 }
 
 // Zhang-Suen thinning, kept here so the ground truth does not lean on the engine under test.
@@ -218,8 +220,10 @@ void findMinutiae(MasterFinger& f)
         }
     std::vector<TrueMinutia> kept;
     for (std::size_t i = 0; i < f.minutiae.size(); ++i)
-        if (!drop[i])
+        if (!drop[i]) {
             kept.push_back(f.minutiae[i]);
+            kept.back().id = int(kept.size()) - 1;
+        }
     f.minutiae.swap(kept);
 }
 
@@ -246,8 +250,11 @@ MasterFinger MasterFinger::generate(std::uint64_t seed, const MasterOptions& opt
     MasterFinger f;
     f.seed = seed;
     SynthRandom rnd(seed);
-    const double pick = rnd.uniform();
-    f.pattern = pick < 0.1 ? PatternClass::Arch
+    const double share = std::clamp(double(options.archShare), 0.0, 0.99);
+    const double draw = rnd.uniform();
+    // The other classes keep their shares among themselves.
+    const double pick = draw < share ? 0.0 : 0.1 + 0.9 * (draw - share) / (1 - share);
+    f.pattern = draw < share ? PatternClass::Arch
               : pick < 0.4 ? PatternClass::LeftLoop
               : pick < 0.7 ? PatternClass::RightLoop
               : pick < 0.95 ? PatternClass::Whorl
@@ -260,7 +267,7 @@ MasterFinger MasterFinger::generate(std::uint64_t seed, const MasterOptions& opt
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
             periodMap[std::size_t(y) * W + x] = float(f.period * (1 + pa * std::sin(y / pf + pp) * std::cos(x / (pf * 1.3))));
-    growRidges(f, rnd, periodMap);
+    growRidges(f, rnd, periodMap, f.pattern == PatternClass::Arch ? std::max(1.f, options.archRidgeLength) : 1.0);
 
     // The fingertip: a rounded area a little larger than the scanner window.
     const double ax = rnd.uniform(118, 140), ay = rnd.uniform(150, 175);

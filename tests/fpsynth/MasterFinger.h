@@ -18,6 +18,10 @@ struct MasterOptions
 {
     float minPeriod = 7.5f; // mean ridge period of a finger, pixels
     float maxPeriod = 10.5f;
+    float archShare = 0.1f;      // share of plain arches among the fingers
+    // Arches grown with ridges this many times longer between breaks: their ridges run on
+    // unbroken and they carry few minutiae, as real arches often do.
+    float archRidgeLength = 1.f;
 };
 
 // A known minutia: position, direction (radians; away from the ridge body for an ending, along
@@ -26,6 +30,7 @@ struct TrueMinutia
 {
     float x, y, angle;
     int type;
+    int id = -1; // index in the master, the same in every press
 };
 
 // The whole finger, larger than the scanner window: ridges grown by repeated oriented filtering

@@ -78,6 +78,55 @@ struct Surface
     }
 };
 
+// Zhang and Suen's thinning of a 0/1 picture to lines one pixel wide (the border stays clear).
+void thinLines(std::vector<std::uint8_t>& img)
+{
+    for (int x = 0; x < W; ++x)
+        img[x] = img[std::size_t(H - 1) * W + x] = 0;
+    for (int y = 0; y < H; ++y)
+        img[std::size_t(y) * W] = img[std::size_t(y) * W + W - 1] = 0;
+    std::vector<std::size_t> clear;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int pass = 0; pass < 2; ++pass) {
+            clear.clear();
+            for (int y = 1; y < H - 1; ++y)
+                for (int x = 1; x < W - 1; ++x) {
+                    const std::size_t i = std::size_t(y) * W + x;
+                    if (!img[i])
+                        continue;
+                    // Clockwise from north.
+                    const int n[8] = {img[i - W], img[i - W + 1], img[i + 1], img[i + W + 1],
+                                      img[i + W], img[i + W - 1], img[i - 1], img[i - W - 1]};
+                    int set = 0, rises = 0;
+                    for (int k = 0; k < 8; ++k) {
+                        set += n[k];
+                        rises += !n[k] && n[(k + 1) % 8];
+                    }
+                    if (set < 2 || set > 6 || rises != 1)
+                        continue;
+                    const bool removable = pass == 0 ? !(n[0] && n[2] && n[4]) && !(n[2] && n[4] && n[6])
+                                                     : !(n[0] && n[2] && n[6]) && !(n[0] && n[4] && n[6]);
+                    if (removable)
+                        clear.push_back(i);
+                }
+            for (std::size_t i : clear)
+                img[i] = 0;
+            changed = changed || !clear.empty();
+        }
+    }
+}
+
+int crossingNumber(const std::vector<std::uint8_t>& img, int x, int y)
+{
+    static constexpr int dx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+    static constexpr int dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    int t = 0;
+    for (int k = 0; k < 8; ++k)
+        t += img[std::size_t(y + dy[k]) * W + x + dx[k]] != img[std::size_t(y + dy[(k + 1) % 8]) * W + x + dx[(k + 1) % 8]];
+    return t / 2;
+}
+
 } // namespace
 
 PhaseFinger PhaseFinger::generate(std::uint64_t seed, const PhaseOptions& o)
@@ -113,7 +162,10 @@ PhaseFinger PhaseFinger::generate(std::uint64_t seed, const PhaseOptions& o)
     // Minutiae: spirals at random places inside the outline, kept apart from each other.
     struct Spiral { double x, y; int sign; };
     std::vector<Spiral> spirals;
-    const int wanted = o.minMinutiae + int(rnd.uniform() * (o.maxMinutiae - o.minMinutiae + 1));
+    const bool arch = f.kind == FingerClass::PlainArch || f.kind == FingerClass::TentedArch;
+    const int lo = arch && o.archMaxMinutiae > 0 ? o.archMaxMinutiae / 2 : o.minMinutiae;
+    const int hi = arch && o.archMaxMinutiae > 0 ? o.archMaxMinutiae : o.maxMinutiae;
+    const int wanted = lo + int(rnd.uniform() * (hi - lo + 1));
     for (int tries = 0; tries < wanted * 40 && int(spirals.size()) < wanted; ++tries) {
         const double a = rnd.uniform(0, 2 * M_PI), r = std::sqrt(rnd.uniform()) * 0.92;
         const double x = W / 2.0 + r * f.outlineRx * std::cos(a), y = H / 2.0 + r * f.outlineRy * std::sin(a);
@@ -144,17 +196,54 @@ PhaseFinger PhaseFinger::generate(std::uint64_t seed, const PhaseOptions& o)
         for (int x = 0; x < W; ++x)
             f.ridge[std::size_t(y) * W + x] = float(std::cos(basePhase(x, y) + spiralPhase(x, y, -1)));
 
-    // A spiral on a ridge forks it; one in a valley ends a ridge there.
-    for (int i = 0; i < int(spirals.size()); ++i) {
-        const Spiral& p = spirals[i];
-        const double rest = basePhase(p.x, p.y) + spiralPhase(p.x, p.y, i);
-        const double gx = basePhase(p.x + 1, p.y) - basePhase(p.x - 1, p.y);
-        const double gy = basePhase(p.x, p.y + 1) - basePhase(p.x, p.y - 1);
-        double along = std::atan2(gx, -gy);
-        if (along < 0)
-            along += M_PI;
-        f.minutiae.push_back({float(p.x), float(p.y), float(along), std::cos(rest) > 0 ? 1 : 0, i});
-    }
+    // The minutiae are where the ridge lines of the clean pattern end or fork, found on its
+    // skeleton: a spiral puts one there, but two spirals close together shift and sometimes
+    // cancel what is seen, and the loops and whorls add their own.
+    const auto totalPhase = [&](double x, double y) { return basePhase(x, y) + spiralPhase(x, y, -1); };
+    std::vector<std::uint8_t> skeleton(std::size_t(W) * H);
+    for (std::size_t i = 0; i < skeleton.size(); ++i)
+        skeleton[i] = f.ridge[i] > 0;
+    const std::vector<std::uint8_t> binary = skeleton;
+    thinLines(skeleton);
+    const double margin = 10;
+    for (int y = 2; y < H - 2; ++y)
+        for (int x = 2; x < W - 2; ++x) {
+            if (!skeleton[std::size_t(y) * W + x])
+                continue;
+            const int cn = crossingNumber(skeleton, x, y);
+            if (cn != 1 && cn != 3)
+                continue;
+            const float u = float(x - W / 2.0) / (f.outlineRx - float(margin)), v = float(y - H / 2.0) / (f.outlineRy - float(margin));
+            if (u * u + v * v >= 1.f)
+                continue;
+            // Along the ridges, pointing away from the ridge mass around the point.
+            const double gx = totalPhase(x + 1, y) - totalPhase(x - 1, y), gy = totalPhase(x, y + 1) - totalPhase(x, y - 1);
+            const double along = std::atan2(gx, -gy);
+            double mx = 0, my = 0;
+            for (int dy = -5; dy <= 5; ++dy)
+                for (int dx = -5; dx <= 5; ++dx)
+                    if (dx * dx + dy * dy <= 25 && binary[std::size_t(y + dy) * W + x + dx]) {
+                        mx += dx;
+                        my += dy;
+                    }
+            const double away = std::atan2(-my, -mx);
+            double angle = std::cos(away - along) >= 0 ? along : along + M_PI;
+            angle = std::fmod(angle + 4 * M_PI, 2 * M_PI);
+            f.minutiae.push_back({float(x), float(y), float(angle), cn == 1 ? 0 : 1});
+        }
+    // Little bumps of the outline thin into spurs: a fork with an ending right beside it. Keep neither.
+    std::vector<bool> drop(f.minutiae.size(), false);
+    for (std::size_t i = 0; i < f.minutiae.size(); ++i)
+        for (std::size_t j = i + 1; j < f.minutiae.size(); ++j)
+            if (std::hypot(f.minutiae[i].x - f.minutiae[j].x, f.minutiae[i].y - f.minutiae[j].y) < 0.6 * period)
+                drop[i] = drop[j] = true;
+    std::vector<PhaseMinutia> kept;
+    for (std::size_t i = 0; i < f.minutiae.size(); ++i)
+        if (!drop[i]) {
+            kept.push_back(f.minutiae[i]);
+            kept.back().id = int(kept.size()) - 1;
+        }
+    f.minutiae.swap(kept);
     return f;
 }
 

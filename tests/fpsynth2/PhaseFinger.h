@@ -7,11 +7,11 @@ namespace fpsynth2 {
 
 enum class FingerClass { PlainArch, TentedArch, Loop, Whorl };
 
-// A known minutia of the master: where a spiral was put into the phase.
+// A known minutia of the master: where a ridge line of its clean pattern ends or forks.
 struct PhaseMinutia
 {
-    float x, y, angle; // angle: ridge direction there, radians
-    int type;          // 0 ending, 1 bifurcation (from the spiral's sign against the phase slope)
+    float x, y, angle; // angle, radians: away from the ridge for an ending, along the stem for a fork
+    int type;          // 0 ending, 1 bifurcation
     int id = 0;        // index in the master, the same in every press
 };
 
@@ -21,6 +21,7 @@ struct PhaseOptions
     float maxPeriod = 11.f;
     int minMinutiae = 35;    // spirals put into the master
     int maxMinutiae = 70;
+    int archMaxMinutiae = 0; // when above 0, arches get between half this many and this many
 };
 
 // The whole finger as a continuous ridge function: cos of a phase made of a class-shaped

@@ -44,17 +44,58 @@ struct Placement
     double c, s, mcx, mcy;          // rigid part
     double px, py, r0, fade;        // contact centre in the picture, firm radius, fade length
     double dc, ds, tx, ty;          // skin drag: small rotation and shift
+    double sh1 = 0, sh2 = 0;        // and shear
 
-    void toFinger(double x, double y, double& mx, double& my) const
+    // The skin's own displacement at a picture point, before the rigid placement.
+    void pull(double x, double y, double& dx, double& dy) const
     {
         const double du = x - px, dv = y - py, r = std::hypot(du, dv);
         double k = r > r0 ? 1 - std::exp(-((r - r0) / fade) * ((r - r0) / fade)) : 0;
-        const double x2 = x + k * (dc * du - ds * dv - du + tx), y2 = y + k * (ds * du + dc * dv - dv + ty);
+        dx = k * (dc * du - ds * dv - du + tx + (sh1 * du + sh2 * dv));
+        dy = k * (ds * du + dc * dv - dv + ty + (sh2 * du - sh1 * dv));
+    }
+    void toFinger(double x, double y, double& mx, double& my) const
+    {
+        double dx, dy;
+        pull(x, y, dx, dy);
+        const double x2 = x + dx, y2 = y + dy;
         const double u = x2 - W / 2.0, v = y2 - H / 2.0;
         mx = c * u - s * v + mcx;
         my = s * u + c * v + mcy;
     }
 };
+
+// The largest distance between pulled points of the contact area and the best rigid motion of
+// the same points unpulled (least squares over a grid).
+double residualAfterRigidFit(const Placement& pl, const std::vector<std::pair<double, double>>& area)
+{
+    const std::size_t n = area.size();
+    if (n < 3)
+        return 0;
+    std::vector<double> qx(n), qy(n);
+    double mpx = 0, mpy = 0, mqx = 0, mqy = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        double dx, dy;
+        pl.pull(area[i].first, area[i].second, dx, dy);
+        qx[i] = area[i].first + dx;
+        qy[i] = area[i].second + dy;
+        mpx += area[i].first; mpy += area[i].second; mqx += qx[i]; mqy += qy[i];
+    }
+    mpx /= double(n); mpy /= double(n); mqx /= double(n); mqy /= double(n);
+    double sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double ax = area[i].first - mpx, ay = area[i].second - mpy, bx = qx[i] - mqx, by = qy[i] - mqy;
+        sxx += ax * bx + ay * by;
+        sxy += ax * by - ay * bx;
+    }
+    const double t = std::atan2(sxy, sxx), c = std::cos(t), s = std::sin(t);
+    double worst = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double ax = area[i].first - mpx, ay = area[i].second - mpy;
+        worst = std::max(worst, std::hypot(mqx + c * ax - s * ay - qx[i], mqy + s * ax + c * ay - qy[i]));
+    }
+    return worst;
+}
 
 } // namespace
 
@@ -99,6 +140,39 @@ PhasePress PhasePress::generate(const PhaseFinger& f, std::uint64_t seed, const 
     const double drag = rnd.uniform(0.2, 1.0) * o.maxDrag, dragDir = rnd.uniform(0, 2 * M_PI);
     pl.tx = drag * std::cos(dragDir);
     pl.ty = drag * std::sin(dragDir);
+
+    std::vector<std::pair<double, double>> area; // a grid over the contact ellipse
+    {
+        const double ce = std::cos(tiltEllipse), se = std::sin(tiltEllipse);
+        for (int y = 0; y < H; y += 6)
+            for (int x = 0; x < W; x += 6) {
+                const double du = x - ex, dv = y - ey;
+                const double eu = (ce * du + se * dv) / rx, ev = (-se * du + ce * dv) / ry;
+                if (eu * eu + ev * ev < 1)
+                    area.emplace_back(x, y);
+            }
+    }
+    if (o.maxResidual > 0) {
+        // A stream of its own, so that presses without it stay as they were.
+        PhaseRandom er(PhaseRandom::hash(f.seed * 131 + 7) ^ PhaseRandom::hash(seed * 17 + 0xD15701ull));
+        const double twistAngle = twist, dx = pl.tx, dy = pl.ty;
+        const double sh1 = er.uniform(-0.06, 0.06), sh2 = er.uniform(-0.06, 0.06);
+        const double wanted = o.maxResidual * er.uniform(0.25, 1.0);
+        double scale = 1;
+        for (int it = 0; it < 4; ++it) {
+            pl.dc = std::cos(twistAngle * scale);
+            pl.ds = std::sin(twistAngle * scale);
+            pl.sh1 = sh1 * scale;
+            pl.sh2 = sh2 * scale;
+            pl.tx = dx * scale;
+            pl.ty = dy * scale;
+            const double got = residualAfterRigidFit(pl, area);
+            if (got < 1e-6)
+                break;
+            scale *= wanted / got;
+        }
+    }
+    press.residual = float(residualAfterRigidFit(pl, area));
 
     // Skin: the ridge level that touches the glass, softness, breaks (dry) or smears (wet).
     double level = rnd.uniform(-0.15, 0.15), softness = rnd.uniform(0.25, 0.45);
@@ -186,7 +260,7 @@ PhasePress PhasePress::generate(const PhaseFinger& f, std::uint64_t seed, const 
         const int xi = int(std::lround(x)), yi = int(std::lround(y));
         if (xi < 0 || yi < 0 || xi >= W || yi >= H || !touched[std::size_t(yi) * W + xi])
             continue;
-        press.minutiae.push_back({float(x), float(y), float(std::fmod(m.angle - angle + 2 * M_PI, M_PI)), m.type, m.id});
+        press.minutiae.push_back({float(x), float(y), float(std::fmod(m.angle - angle + 4 * M_PI, 2 * M_PI)), m.type, m.id});
     }
     return press;
 }

@@ -18,6 +18,18 @@ struct PressOptions
     float dryChance = 0.2f;
     float wetChance = 0.2f;
     float noise = 10.f;           // grey-level noise, standard deviation (upper bound)
+    // When above 0, the pull, twist and an added shear of the skin are scaled so that the
+    // displacement left after the best rigid fit over the contact area reaches between a
+    // quarter of this and all of it (pixels); maxDrag then only sets their mix.
+    float maxResidual = 0.f;
+
+    // Strongly distorted presses besides the partial, dry and wet ones.
+    static PressOptions elastic()
+    {
+        PressOptions o;
+        o.maxResidual = 15.f;
+        return o;
+    }
 };
 
 // One press as a scanner shows it: 200 x 260 grey bytes, white glass, dark ridges.
@@ -30,6 +42,7 @@ struct PhasePress
     std::vector<PhaseMinutia> minutiae; // carried into the picture, inside the contact area
     Skin skin = Skin::Normal;
     bool partial = false;
+    float residual = 0; // largest displacement after the best rigid fit over the contact area, pixels
 
     static PhasePress generate(const PhaseFinger& finger, std::uint64_t seed, const PressOptions& options = {});
 };

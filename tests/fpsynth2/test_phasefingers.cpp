@@ -28,6 +28,36 @@ TEST(PhaseFingers, SameSeedSamePictureAndMinutiaeInside)
     }
 }
 
+TEST(PhaseFingers, ElasticPressesStayWithinTheirResidual)
+{
+    const PhaseFinger finger = PhaseFinger::generate(9);
+    const PressOptions elastic = PressOptions::elastic();
+    float largest = 0;
+    for (int k = 0; k < 12; ++k) {
+        const PhasePress press = PhasePress::generate(finger, k, elastic);
+        EXPECT_GE(press.residual, elastic.maxResidual / 4 - 0.5f);
+        EXPECT_LE(press.residual, elastic.maxResidual + 0.5f);
+        largest = std::max(largest, press.residual);
+        // Without the option the same press keeps the milder drag of before.
+        EXPECT_LT(PhasePress::generate(finger, k).residual, 8.f);
+    }
+    EXPECT_GT(largest, elastic.maxResidual * 0.7f);
+
+    PhaseOptions fewArches;
+    fewArches.archMaxMinutiae = 24;
+    int arches = 0;
+    for (std::uint64_t seed = 0; seed < 12; ++seed) {
+        const PhaseFinger f = PhaseFinger::generate(seed, fewArches);
+        const bool arch = f.kind == FingerClass::PlainArch || f.kind == FingerClass::TentedArch;
+        arches += arch;
+        if (arch)
+            EXPECT_LE(f.minutiae.size(), 24u);
+        else
+            EXPECT_GE(f.minutiae.size(), std::size_t(fewArches.minMinutiae / 2));
+    }
+    EXPECT_GT(arches, 0);
+}
+
 TEST(PhaseFingers, FullPressesMatchTheirOwnFingerOnly)
 {
     constexpr int kFingers = 8, kPresses = 6;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <cmath>
 #include <thread>
 
@@ -18,6 +20,19 @@ namespace {
 std::int16_t unpack(const QByteArray& file, ScannerFeature& a, ScannerFeature& b)
 {
     return VmrUnpackFeature(reinterpret_cast<const std::uint8_t*>(file.constData()), std::size_t(file.size()), a, b);
+}
+
+// A grey picture in the binary portable greymap form, as the fixtures keep scanner images.
+std::vector<std::uint8_t> readGreymap(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const QByteArray header = QByteArrayLiteral("P5\n200 260\n255\n");
+    if (!bytes.startsWith(header) || bytes.size() != header.size() + 200 * 260)
+        return {};
+    return std::vector<std::uint8_t>(bytes.begin() + header.size(), bytes.end());
 }
 
 QByteArray fileOf(const ScannerFeature& f)
@@ -81,6 +96,31 @@ TEST(FingerprintEngine, FeatureWithoutItsSearchKeysStillMatches)
     std::fill(stripped.bytes.begin() + kStoredFeatureSize, stripped.bytes.end(), 0);
     EXPECT_EQ(Matcher::compare(presses[0].feature, stripped), Matcher::compare(presses[0].feature, presses[1].feature));
     EXPECT_EQ(VmrMatchN(presses[0].feature, &stripped, 1, 9), VmrMatchN(presses[0].feature, &presses[1].feature, 1, 9));
+}
+
+TEST(FingerprintEngine, TemplateFilesOfEarlierVersionsStillLoadAndMatch)
+{
+    // Two presses of one finger and one press of another, written by the engine as it stood
+    // when these files were made, and a later press of the first finger as the scanner saw it.
+    const QString dir = QStringLiteral(CHRONEX_TEST_DATA_DIR "/scanner/");
+    ScannerFeature a1, a2, b, unused;
+    ASSERT_TRUE(TemplateFile::readFeature(dir + "finger-a1.vtp", a1, unused));
+    ASSERT_TRUE(TemplateFile::readFeature(dir + "finger-a2.vtp", a2, unused));
+    ASSERT_TRUE(TemplateFile::readFeature(dir + "finger-b.vtp", b, unused));
+    for (const ScannerFeature* f : {&a1, &a2, &b})
+        EXPECT_TRUE(f->isUsable());
+    const std::vector<std::uint8_t> image = readGreymap(dir + "finger-a3.pgm");
+    ASSERT_EQ(image.size(), 200u * 260u);
+    ScannerFeature a3;
+    ASSERT_EQ(VmrProcess(image.data(), a3), ScannerOk);
+
+    EXPECT_EQ(VmrMatch(a1, a2, 9), ScannerOk);
+    EXPECT_EQ(VmrMatch(a3, a1, 9), ScannerOk);
+    EXPECT_EQ(VmrMatch(a2, a3, 9), ScannerOk);
+    for (const ScannerFeature* f : {&a1, &a2, &a3})
+        EXPECT_NE(VmrMatch(*f, b, 9), ScannerOk);
+    const ScannerFeature library[2] = {b, a1};
+    EXPECT_EQ(VmrMatchN(a3, library, 2, 9), 1);
 }
 
 TEST(FingerprintEngine, ForeignTemplatesUnpackButNeverMatch)

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 using namespace fpsynth;
 
@@ -59,4 +61,45 @@ TEST(SyntheticFinger, ImpressionsStayWithinTheirLimits)
     EXPECT_TRUE(sawDry && sawWet && sawPartial);
     const std::vector<std::uint8_t> glass = Impression::blank(5);
     EXPECT_GT(*std::min_element(glass.begin(), glass.end()), 150);
+}
+
+TEST(SyntheticFinger, ElasticPressesStayWithinTheirResidual)
+{
+    const MasterFinger f = MasterFinger::generate(22);
+    const ImpressionOptions o = ImpressionOptions::elastic();
+    float largest = 0;
+    for (int s = 0; s < 12; ++s) {
+        const Impression imp = Impression::generate(f, s, o);
+        EXPECT_GE(imp.elasticResidual, o.elasticResidual / 4 - 0.5f);
+        EXPECT_LE(imp.elasticResidual, o.elasticResidual + 0.5f);
+        largest = std::max(largest, imp.elasticResidual);
+        for (const TrueMinutia& m : imp.minutiae) {
+            ASSERT_GE(m.id, 0);
+            ASSERT_LT(m.id, int(f.minutiae.size()));
+            EXPECT_EQ(m.type, f.minutiae[std::size_t(m.id)].type);
+        }
+    }
+    EXPECT_GT(largest, o.elasticResidual * 0.7f);
+}
+
+TEST(SyntheticFinger, PressesWithoutElasticSkinStayAsTheyWere)
+{
+    // A press made before the elastic skin came in, kept as the scanner picture it gave.
+    std::ifstream file(CHRONEX_TEST_DATA_DIR "/scanner/finger-a3.pgm", std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string header = "P5\n200 260\n255\n";
+    ASSERT_EQ(bytes.size(), header.size() + 200 * 260);
+    const std::vector<std::uint8_t> picture(bytes.begin() + std::ptrdiff_t(header.size()), bytes.end());
+    EXPECT_EQ(Impression::generate(MasterFinger::generate(500), 5).pixels, picture);
+}
+
+TEST(SyntheticFinger, LongRidgedArchesCarryFewerMinutiae)
+{
+    MasterOptions plain, longRidges;
+    plain.archShare = longRidges.archShare = 0.99f;
+    longRidges.archRidgeLength = 1.6f;
+    const MasterFinger a = MasterFinger::generate(31, plain), b = MasterFinger::generate(31, longRidges);
+    ASSERT_EQ(a.pattern, PatternClass::Arch);
+    ASSERT_EQ(b.pattern, PatternClass::Arch);
+    EXPECT_LT(b.minutiae.size() * 3, a.minutiae.size() * 2) << b.minutiae.size() << " against " << a.minutiae.size();
 }

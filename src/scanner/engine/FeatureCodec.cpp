@@ -95,29 +95,48 @@ void FeatureCodec::encode(const std::vector<Minutia>& minutiae, int quality, Sca
     addSearchKeys(out);
 }
 
-void FeatureCodec::computeKeys(const PackedMinutiae& m, std::uint16_t* keys, int count)
+void FeatureCodec::computeKeys(const PackedMinutiae& m, std::uint16_t* keys)
 {
     const float maxDistance = kKeyDistanceStep * kKeyDistanceBins;
-    for (int i = 0; i < count; ++i) {
-        int best = -1;
-        int bestD2 = int(maxDistance * maxDistance);
+    const int n = std::min(m.count, kMaxKeyed), slots = keySlots(m.count);
+    for (int i = 0; i < n; ++i) {
+        // The nearest few neighbours at least 3 px away, nearest first (ties by index).
+        int nb[kKeyRanks], nd[kKeyRanks];
+        int found = 0;
         for (int j = 0; j < m.count; ++j) {
             const int dx = m.x[j] - m.x[i], dy = m.y[j] - m.y[i];
             const int d2 = dx * dx + dy * dy;
-            if (j != i && d2 >= 9 && (d2 < bestD2 || (d2 == bestD2 && j < best))) {
-                bestD2 = d2;
-                best = j;
+            if (j == i || d2 < 9 || d2 >= int(maxDistance * maxDistance))
+                continue;
+            int k = found < kKeyRanks ? found++ : kKeyRanks;
+            if (k == kKeyRanks) {
+                if (d2 >= nd[kKeyRanks - 1])
+                    continue;
+                k = kKeyRanks - 1;
             }
+            while (k > 0 && nd[k - 1] > d2) {
+                nb[k] = nb[k - 1];
+                nd[k] = nd[k - 1];
+                --k;
+            }
+            nb[k] = j;
+            nd[k] = d2;
         }
-        if (best < 0) {
-            keys[i] = kNoKey;
-            continue;
+        for (int rank = 0; rank < kKeyRanks; ++rank) {
+            const int slot = rank * n + i;
+            if (slot >= slots)
+                break;
+            if (rank >= found) {
+                keys[slot] = kNoKey;
+                continue;
+            }
+            const int j = nb[rank];
+            const float d = std::sqrt(float(nd[rank]));
+            const float towards = std::atan2(float(m.y[j] - m.y[i]), float(m.x[j] - m.x[i])) / float(2 * M_PI) * kAngleSteps;
+            const float phi = std::fmod(towards - m.angle[i] + 2 * kAngleSteps, float(kAngleSteps));
+            const int psi = (m.angle[j] - m.angle[i] + kAngleSteps) % kAngleSteps;
+            keys[slot] = makeKey(std::min(int(d / kKeyDistanceStep), kKeyDistanceBins - 1), int(phi / 2) % 32, psi / 2);
         }
-        const float d = std::sqrt(float(bestD2));
-        const float towards = std::atan2(float(m.y[best] - m.y[i]), float(m.x[best] - m.x[i])) / float(2 * M_PI) * kAngleSteps;
-        float phi = std::fmod(towards - m.angle[i] + 2 * kAngleSteps, float(kAngleSteps));
-        const int psi = (m.angle[best] - m.angle[i] + kAngleSteps) % kAngleSteps;
-        keys[i] = makeKey(std::min(int(d / kKeyDistanceStep), kKeyDistanceBins - 1), int(phi / 2) % 32, psi / 2);
     }
 }
 
@@ -137,14 +156,13 @@ void FeatureCodec::addSearchKeys(ScannerFeature& feature)
         m.angle[i] = p[2] >> 2;
     }
     std::uint16_t keys[kMaxKeyed];
-    const int n = std::min(m.count, kMaxKeyed);
-    computeKeys(m, keys, n);
+    std::fill(std::begin(keys), std::end(keys), kNoKey);
+    computeKeys(m, keys);
     for (int i = 0; i < kMaxKeyed; ++i) {
-        const std::uint16_t k = i < n ? keys[i] : kNoKey;
-        b[kStoredFeatureSize + 2 * i] = std::uint8_t(k & 0xFF);
-        b[kStoredFeatureSize + 2 * i + 1] = std::uint8_t(k >> 8);
+        b[kStoredFeatureSize + 2 * i] = std::uint8_t(keys[i] & 0xFF);
+        b[kStoredFeatureSize + 2 * i + 1] = std::uint8_t(keys[i] >> 8);
     }
-    b[kKeyFlag] = 1;
+    b[kKeyFlag] = kKeyLayout;
 }
 
 bool FeatureCodec::isOwnFormat(const std::uint8_t* b)

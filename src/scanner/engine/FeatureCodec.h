@@ -3,6 +3,7 @@
 #include "Minutia.h"
 #include "ScannerFeature.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -38,23 +39,33 @@ public:
     // Decodes a feature; false (and count 0) when it is not one of ours or not usable.
     static bool decode(const ScannerFeature& feature, PackedMinutiae& out);
 
-    // Search keys in bytes 169..254 (two per minutia, for the first kMaxKeyed minutiae) and the
-    // flag in byte 255. They are rebuilt from the stored bytes whenever a feature is made or
-    // unpacked, so template files need not carry them.
+    // Search keys in bytes 169..254 and the flag in byte 255. A key tells one neighbour of a
+    // minutia: slot s holds, for minutia s mod n (n = the first kMaxKeyed minutiae), its
+    // (s div n)-th nearest neighbour, nearest first, up to kKeyRanks ranks, so that prints with
+    // few minutiae give each of them more keys. They are rebuilt from the stored bytes whenever
+    // a feature is made or unpacked, so template files need not carry them.
     static constexpr int kMaxKeyed = int(kFeatureSize - kStoredFeatureSize - 1) / 2; // 43
+    static constexpr int kKeyRanks = 3;
     static constexpr std::uint16_t kNoKey = 0xFFFF;
     static constexpr std::size_t kKeyFlag = kFeatureSize - 1;
+    static constexpr std::uint8_t kKeyLayout = 2;
     static void addSearchKeys(ScannerFeature& feature);
-    static bool hasSearchKeys(const ScannerFeature& feature) { return feature.bytes[kKeyFlag] == 1; }
-    static std::uint16_t searchKey(const ScannerFeature& feature, int index)
+    static bool hasSearchKeys(const ScannerFeature& feature) { return feature.bytes[kKeyFlag] == kKeyLayout; }
+    static std::uint16_t searchKey(const ScannerFeature& feature, int slot)
     {
-        const std::uint8_t* k = feature.bytes.data() + kStoredFeatureSize + 2 * index;
+        const std::uint8_t* k = feature.bytes.data() + kStoredFeatureSize + 2 * slot;
         return std::uint16_t(k[0] | (k[1] << 8));
     }
-    // The key of a minutia from its nearest neighbour: distance in 2-pixel steps, the direction
-    // towards the neighbour and the neighbour's direction, both relative to the minutia's own
-    // direction, in 32nds of a turn. Fills keys[0..count) (kNoKey when no neighbour is near).
-    static void computeKeys(const PackedMinutiae& m, std::uint16_t* keys, int count);
+    static int keyedMinutia(int slot, int minutiae) { return slot % std::min(minutiae, kMaxKeyed); }
+    static int keySlots(int minutiae)
+    {
+        const int n = std::min(minutiae, kMaxKeyed);
+        return n == 0 ? 0 : std::min(kMaxKeyed, n * kKeyRanks);
+    }
+    // The key of a neighbour: distance in 2-pixel steps, the direction towards the neighbour and
+    // the neighbour's direction, both relative to the minutia's own direction, in 32nds of a
+    // turn. Fills keys[0..keySlots) (kNoKey where a minutia has no such neighbour near).
+    static void computeKeys(const PackedMinutiae& m, std::uint16_t* keys);
     static std::uint16_t makeKey(int distanceBin, int towardsBin, int directionBin)
     {
         return std::uint16_t(distanceBin | (towardsBin << 5) | (directionBin << 10));

@@ -1,41 +1,70 @@
 #include "Matcher.h"
 
 #include "FingerImage.h"
+#include "Neighbourhood.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#ifdef FP_TUNE
+#include <cstdlib>
+#define TUNABLE(type, name, value) \
+    static const type name = [] { const char* e = std::getenv(#name); return e ? type(std::atof(e)) : type(value); }();
+#else
+#define TUNABLE(type, name, value) constexpr type name = value;
+#endif
+
 namespace fpengine {
 
 namespace {
 
+constexpr int kMax = PackedMinutiae::kMax;
 constexpr float kCentreX = kImageWidth / 2.0f;
 constexpr float kCentreY = kImageHeight / 2.0f;
-constexpr int kShiftBin = 8;
-constexpr int kMaxShift = 152;
-constexpr int kShiftBins = 2 * kMaxShift / kShiftBin; // 38
-constexpr int kRotationGroups = (Matcher::kRotations + 1) / 2; // 9
-constexpr int kAngleTolerance = 3;   // 64ths of a turn, 17 degrees: dry and wet skin bends ridge ends
-constexpr float kTolA = 12.f;        // pixels, pairing after the coarse vote
-constexpr float kTolB = 6.f;         // pixels, pairing after the fit
-constexpr int kMinPeak = 3;          // small partial presses share only a few minutiae
-constexpr float kKeyDistanceSlack = 2.5f;
-constexpr float kKeyAngleSlack = 2.2f; // 64ths of a turn
-constexpr int kClusterRotStep = 3;  // 64ths of a turn per rotation cell
-constexpr int kClusterShiftBin = 12; // pixels per shift cell
-constexpr int kClusterAgree = 3;
-constexpr int kIndexedMinutiae = 30;
-constexpr int kManyChanceHits = 90000; // index entries x candidate keys
-constexpr int kCandidates = 3;
-constexpr int kAreaMargin = 10;
-constexpr int kAreaFloor = 12;
+constexpr float kStepRadians = float(2 * M_PI / FeatureCodec::kAngleSteps);
 
-struct Tables
+// Anchors: the minutia pairs whose neighbourhoods agree best.
+constexpr int kMaxAnchors = 16;
+TUNABLE(int, kAnchors, 6)
+TUNABLE(int, kVotingNeighbours, 5)
+TUNABLE(float, kMinAnchorSimilarity, 1.5f)
+// Growing the pairing out from an anchor: a minutia is looked for where the anchor's rigid
+// motion puts it, corrected by how far the pairs already found around it were off, within a
+// tolerance that widens with the distance to those pairs. So the pairing follows the skin's
+// stretch across the print while staying tight where it knows the way.
+TUNABLE(int, kAngleTolerance, 3)     // 64ths of a turn
+TUNABLE(float, kToleranceBase, 6.f)  // pixels
+TUNABLE(float, kToleranceGrowth, 0.08f)
+TUNABLE(float, kToleranceMax, 13.f)
+TUNABLE(float, kSupportReach, 30.f)  // pixels: how far a found pair corrects its neighbours
+TUNABLE(float, kSupportPrior, 0.5f)  // weight of "no correction"
+// The common area: minutiae of each side within this margin of the other side's hull, and at
+// least this many.
+TUNABLE(int, kRecheck, 1)
+TUNABLE(int, kSkipSeen, 0)
+TUNABLE(int, kRefine, 1)
+TUNABLE(float, kRecheckBase, 5.f)
+TUNABLE(float, kRecheckGrowth, 0.05f)
+TUNABLE(float, kRecheckMax, 9.f)
+TUNABLE(float, kAreaMargin, 8.f)
+TUNABLE(int, kAreaFloor, 10)
+TUNABLE(double, kScoreScale, 1.25)
+// Two prints of one finger overlap over most of at least one of them; an alignment that leaves
+// both mostly outside each other is what chance gives between different fingers.
+TUNABLE(double, kCoverageFull, 0.8)
+TUNABLE(double, kCoveragePower, 1.0)
+
+inline int angleDiff(int a, int b) // b - a in -32..31
+{
+    return ((b - a + 96) & 63) - 32;
+}
+
+struct Rotations
 {
     float cosR[Matcher::kRotations];
     float sinR[Matcher::kRotations];
-    Tables()
+    Rotations()
     {
         for (int r = 0; r < Matcher::kRotations; ++r) {
             const double a = (r - Matcher::kMaxRotationSteps) * 2.0 * M_PI / FeatureCodec::kAngleSteps;
@@ -45,125 +74,433 @@ struct Tables
     }
 };
 
-const Tables& tables()
+const Rotations& rotations()
 {
-    static const Tables t;
+    static const Rotations t;
     return t;
 }
 
-inline int angleDiff(int a, int b) // b - a in -32..31
+inline float wrapRadians(float a)
 {
-    return ((b - a + 96) & 63) - 32;
+    while (a > float(M_PI))
+        a -= float(2 * M_PI);
+    while (a < -float(M_PI))
+        a += float(2 * M_PI);
+    return a;
 }
 
-struct Pairing
+using Floats4 = float __attribute__((vector_size(16)));
+
+struct Anchor
 {
-    int paired = 0;
-    float weight = 0; // closer pairs of the same kind count more
-    std::int8_t probeOf[PackedMinutiae::kMax]; // gallery j -> probe i or -1
+    float similarity;
+    std::int8_t i, j;
 };
 
-// One-to-one pairing of the probe, moved by (theta, tx, ty) about the image centre, with the
-// candidate. Greedy by distance over all pairs within tolerance.
-void pair(const PackedMinutiae& p, const PackedMinutiae& g, float theta, float tx, float ty, float tol, Pairing& out)
+// Everything one comparison knows about the candidate.
+// The candidate's minutiae by where they lie, so that looking for one near a place reads a few
+// cells instead of every minutia.
+struct MinutiaGrid
 {
-    const float c = std::cos(theta), s = std::sin(theta);
-    const int rotSteps = int(std::lround(theta / (2 * M_PI) * FeatureCodec::kAngleSteps));
-    struct Cand { float d2; std::int8_t i, j, da; };
-    Cand cand[PackedMinutiae::kMax * 8];
-    int nc = 0;
-    const float tol2 = tol * tol;
-    float gxf[PackedMinutiae::kMax], gyf[PackedMinutiae::kMax];
-    for (int j = 0; j < g.count; ++j) {
-        gxf[j] = g.x[j];
-        gyf[j] = g.y[j];
+    static constexpr int kCell = 16;
+    static constexpr int kCellsX = (kImageWidth + kCell - 1) / kCell;
+    static constexpr int kCellsY = (kImageHeight + kCell - 1) / kCell;
+    std::uint8_t start[kCellsX * kCellsY + 1];
+    std::int8_t minutia[kMax];
+
+    void build(const PackedMinutiae& m)
+    {
+        std::uint8_t cellOf[kMax];
+        std::memset(start, 0, sizeof(start));
+        for (int j = 0; j < m.count; ++j) {
+            cellOf[j] = std::uint8_t(std::min(m.y[j] / kCell, kCellsY - 1) * kCellsX + std::min(m.x[j] / kCell, kCellsX - 1));
+            ++start[cellOf[j] + 1];
+        }
+        for (int c = 0; c < kCellsX * kCellsY; ++c)
+            start[c + 1] = std::uint8_t(start[c + 1] + start[c]);
+        std::uint8_t fill[kCellsX * kCellsY];
+        std::memcpy(fill, start, sizeof(fill));
+        for (int j = 0; j < m.count; ++j)
+            minutia[fill[cellOf[j]]++] = std::int8_t(j);
     }
+    // Calls f(j) for every minutia in the cells that the square of half side r around (x, y) touches.
+    template<typename F>
+    void visit(float x, float y, float r, F&& f) const
+    {
+        // Cells from a shifted truncation: the library floor is a call on plain x86-64.
+        constexpr float kShift = 64.f * kCell;
+        const int x0 = std::max(0, int((x - r + kShift) / kCell) - 64), x1 = std::min(kCellsX - 1, int((x + r + kShift) / kCell) - 64);
+        const int y0 = std::max(0, int((y - r + kShift) / kCell) - 64), y1 = std::min(kCellsY - 1, int((y + r + kShift) / kCell) - 64);
+        if (x0 > x1 || y0 > y1)
+            return;
+        for (int cy = y0; cy <= y1; ++cy)
+            for (int cx = x0; cx <= x1; ++cx)
+                for (int e = start[cy * kCellsX + cx], end = start[cy * kCellsX + cx + 1]; e < end; ++e)
+                    f(minutia[e]);
+    }
+};
+
+struct Gallery
+{
+    PackedMinutiae m;
+    Neighbourhood near;
+    MinutiaeHull hull;
+    MinutiaGrid grid;
+    std::uint8_t votes[kMax][kMax]; // probe i, gallery j: neighbours that agree
+};
+
+#ifdef FP_MATCH_TRACE
+} // namespace
+struct MatchTrace
+{
+    int score = -1, anchorI = -1, anchorJ = -1, paired = 0, nProbe = 0, nGallery = 0, anchors = 0;
+    float weight = 0;
+    std::int8_t galleryOf[kMax];
+    std::uint8_t votes[kMax];
+    float dist[kMax];
+    float bestSimilarity = 0;
+    int bestVotes = 0;
+};
+thread_local MatchTrace* g_trace = nullptr;
+namespace {
+#endif
+
+// Pairs the probe with the candidate from one anchor and scores the pairing.
+int consolidate(const Matcher::Probe& pr, const Gallery& gal, int i0, int j0, std::int8_t* pairedWith)
+{
+    const PackedMinutiae& p = pr.m;
+    const PackedMinutiae& g = gal.m;
+
+    // Rotation: the anchor's direction difference, refined by the directions towards the
+    // neighbours that agree (longer ones tell the angle more exactly).
+    std::int8_t partner[Neighbourhood::kNeighbours];
+    neighbourhoodSimilarity(pr.near, i0, gal.near, j0, partner);
+    const int baseSteps = angleDiff(p.angle[i0], g.angle[j0]);
+    float theta = float(baseSteps) * kStepRadians;
+    {
+        float sum = 0, weight = 1;
+        for (int u = 0; u < pr.near.count[i0]; ++u) {
+            if (partner[u] < 0)
+                continue;
+            const Neighbourhood::Neighbour& a = pr.near.of[i0][u];
+            const Neighbourhood::Neighbour& b = gal.near.of[j0][partner[u]];
+            const float dp = std::atan2(float(p.y[a.index] - p.y[i0]), float(p.x[a.index] - p.x[i0]));
+            const float dg = std::atan2(float(g.y[b.index] - g.y[j0]), float(g.x[b.index] - g.x[j0]));
+            const float w = a.distance / 20.f;
+            sum += w * wrapRadians(dg - dp - theta);
+            weight += w;
+        }
+        theta += sum / weight;
+    }
+    const int rotSteps = int(std::lround(theta / kStepRadians));
+    float c = std::cos(theta), s = std::sin(theta);
+    float ax = p.x[i0], ay = p.y[i0], bx = g.x[j0], by = g.y[j0];
+    const auto rigidX = [&](int i) { return c * (p.x[i] - ax) - s * (p.y[i] - ay) + bx; };
+    const auto rigidY = [&](int i) { return s * (p.x[i] - ax) + c * (p.y[i] - ay) + by; };
+
+    std::int8_t galleryOf[kMax];
+    bool galleryUsed[kMax] = {};
+    std::memset(galleryOf, -1, sizeof(galleryOf));
+    int found[kMax];
+    // How far each found pair lies from the rigid motion, and where its probe minutia lies; room
+    // for whole blocks of eight, the unused entries far away.
+    constexpr int kPadded = (kMax + 7) / 8 * 8;
+    float offX[kPadded] = {}, offY[kPadded] = {};
+    float foundX[kPadded], foundY[kPadded];
+    std::fill(foundX, foundX + kPadded, 1e9f);
+    std::fill(foundY, foundY + kPadded, 1e9f);
+    float pairWeight[kMax];
+    float pairDist[kMax];
+    int n = 0;
+    const auto accept = [&](int i, int j, float dist2, float tol) {
+        galleryOf[i] = std::int8_t(j);
+        galleryUsed[j] = true;
+        found[n] = i;
+        foundX[n] = float(p.x[i]);
+        foundY[n] = float(p.y[i]);
+        offX[n] = g.x[j] - rigidX(i);
+        offY[n] = g.y[j] - rigidY(i);
+        const float strength = 0.55f + 0.15f * float(std::min<int>(3, gal.votes[i][j]));
+        const float closeness = 1.f - 0.4f * dist2 / (tol * tol);
+        pairWeight[n] = strength * closeness * (p.type[i] == g.type[j] ? 1.f : 0.8f);
+        pairDist[n] = std::sqrt(dist2);
+        ++n;
+    };
+    // Where the pairs found so far expect minutia i, and how far the nearest of them is.
+    // Where the pairs found so far expect a point of the probe, and how far the nearest of them is.
+    const auto expectedAt = [&](float px, float py, float& ex, float& ey, float& nearest, int skip) {
+        // Close to a bell curve of width kSupportReach, and nothing beyond three widths. Four
+        // pairs at a time on vectors; the entries past n lie far away and weigh nothing.
+        const float c8 = 1.f / (8 * kSupportReach * kSupportReach);
+        Floats4 sx = {}, sy = {}, sw = {}, near2 = {1e18f, 1e18f, 1e18f, 1e18f};
+        const Floats4 zero = {}, one = {1.f, 1.f, 1.f, 1.f};
+        for (int k = 0; k < n; k += 4) {
+            Floats4 fx, fy, ox, oy;
+            std::memcpy(&fx, foundX + k, sizeof(fx));
+            std::memcpy(&fy, foundY + k, sizeof(fy));
+            std::memcpy(&ox, offX + k, sizeof(ox));
+            std::memcpy(&oy, offY + k, sizeof(oy));
+            const Floats4 dx = px - fx, dy = py - fy;
+            const Floats4 d2 = dx * dx + dy * dy;
+            Floats4 q = one - d2 * c8;
+            q = q > zero ? q : zero;
+            const Floats4 w = (q * q) * (q * q);
+            sx += w * ox;
+            sy += w * oy;
+            sw += w;
+            near2 = d2 < near2 ? d2 : near2;
+        }
+        float wsum = kSupportPrior, xsum = 0, ysum = 0, best = 1e18f;
+        for (int t = 0; t < 4; ++t) {
+            wsum += sw[t];
+            xsum += sx[t];
+            ysum += sy[t];
+            best = std::min(best, near2[t]);
+        }
+        if (skip >= 0) {
+            // Leave one pair out: take its share back off, and find the nearest of the others.
+            const float dx = px - foundX[skip], dy = py - foundY[skip];
+            const float q = std::max(0.f, 1.f - (dx * dx + dy * dy) * c8);
+            const float w = (q * q) * (q * q);
+            wsum -= w;
+            xsum -= w * offX[skip];
+            ysum -= w * offY[skip];
+            best = 1e18f;
+            for (int k = 0; k < n; ++k) {
+                const float ux = px - foundX[k], uy = py - foundY[k];
+                if (k != skip)
+                    best = std::min(best, ux * ux + uy * uy);
+            }
+        }
+        nearest = std::sqrt(best);
+        ex = c * (px - ax) - s * (py - ay) + bx + xsum / wsum;
+        ey = s * (px - ax) + c * (py - ay) + by + ysum / wsum;
+    };
+    const auto expected = [&](int i, float& ex, float& ey, float& nearest, int skip = -1) {
+        expectedAt(float(p.x[i]), float(p.y[i]), ex, ey, nearest, skip);
+    };
+    float movedX[kMax], movedY[kMax]; // every probe minutia where the last field puts it
+    bool moved = false;
+
+    accept(i0, j0, 0.f, kToleranceBase);
+    // Outwards from the anchor, nearest first.
+    int order[kMax];
+    int m = 0;
     for (int i = 0; i < p.count; ++i) {
-        const float px = p.x[i] - kCentreX, py = p.y[i] - kCentreY;
-        const float qx = c * px - s * py + tx + kCentreX;
-        const float qy = s * px + c * py + ty + kCentreY;
+        if (i == i0)
+            continue;
+        const int dx = p.x[i] - p.x[i0], dy = p.y[i] - p.y[i0];
+        order[m++] = ((dx * dx + dy * dy) << 6) | i;
+    }
+    std::sort(order, order + m);
+    for (int k = 0; k < m; ++k)
+        order[k] &= 63;
+    for (int k = 0; k < m; ++k) {
+        const int i = order[k];
+        float ex, ey, nearest;
+        expected(i, ex, ey, nearest);
+        const float tol = std::min(kToleranceMax, kToleranceBase + kToleranceGrowth * nearest);
         const int pa = (p.angle[i] + rotSteps) & 63;
-        for (int j = 0; j < g.count; ++j) {
-            const float dx = gxf[j] - qx, dy = gyf[j] - qy;
+        int best = -1;
+        float bestD2 = tol * tol;
+        gal.grid.visit(ex, ey, tol, [&](int j) {
+            if (galleryUsed[j])
+                return;
+            const float dx = g.x[j] - ex, dy = g.y[j] - ey;
             const float d2 = dx * dx + dy * dy;
-            if (d2 > tol2)
+            if (d2 > bestD2 || (d2 == bestD2 && j > best) || std::abs(angleDiff(pa, g.angle[j])) > kAngleTolerance)
+                return;
+            bestD2 = d2;
+            best = j;
+        });
+        if (best >= 0)
+            accept(i, best, bestD2, tol);
+    }
+    if (kRecheck) {
+        // Each pair again, against what the others around it expect: pairs of one finger agree
+        // with their neighbours, chance pairs only with the loose tolerance they were found in.
+        for (int round = 0; round < 2; ++round) {
+            bool keep[kMax];
+            int kept = 0;
+            for (int k = 0; k < n; ++k) {
+                keep[k] = true;
+                if (k == 0 || n < 3)
+                    continue;
+                float ex, ey, nearest;
+                expected(found[k], ex, ey, nearest, k);
+                const int j = galleryOf[found[k]];
+                const float dx = g.x[j] - ex, dy = g.y[j] - ey;
+                const float tol = std::min(kRecheckMax, kRecheckBase + kRecheckGrowth * nearest);
+                keep[k] = dx * dx + dy * dy <= tol * tol;
+            }
+            for (int k = 0; k < n; ++k) {
+                if (!keep[k]) {
+                    galleryUsed[galleryOf[found[k]]] = false;
+                    galleryOf[found[k]] = -1;
+                    continue;
+                }
+                found[kept] = found[k];
+                foundX[kept] = foundX[k];
+                foundY[kept] = foundY[k];
+                offX[kept] = offX[k];
+                offY[kept] = offY[k];
+                pairWeight[kept] = pairWeight[k];
+                pairDist[kept] = pairDist[k];
+                ++kept;
+            }
+            const bool changed = kept != n;
+            for (int k = kept; k < n; ++k) {
+                foundX[k] = foundY[k] = 1e9f;
+                offX[k] = offY[k] = 0;
+            }
+            n = kept;
+            if (!changed)
+                break;
+        }
+        // And the minutiae still unpaired, against the whole field.
+        for (int k = 0; k < m; ++k) {
+            const int i = order[k];
+            if (galleryOf[i] >= 0)
                 continue;
-            const int da = std::abs(angleDiff(pa, g.angle[j]));
-            if (d2 > tol2 || da > kAngleTolerance)
-                continue;
-            if (nc < int(sizeof(cand) / sizeof(cand[0])))
-                cand[nc++] = {d2, std::int8_t(i), std::int8_t(j), std::int8_t(da)};
+            float ex, ey, nearest;
+            expected(i, ex, ey, nearest);
+            const float tol = std::min(kRecheckMax, kRecheckBase + kRecheckGrowth * nearest);
+            const int pa = (p.angle[i] + rotSteps) & 63;
+            int best = -1;
+            float bestD2 = tol * tol;
+            gal.grid.visit(ex, ey, tol, [&](int j) {
+                if (galleryUsed[j])
+                    return;
+                const float dx = g.x[j] - ex, dy = g.y[j] - ey;
+                const float d2 = dx * dx + dy * dy;
+                if (d2 > bestD2 || (d2 == bestD2 && j > best) || std::abs(angleDiff(pa, g.angle[j])) > kAngleTolerance)
+                    return;
+                bestD2 = d2;
+                best = j;
+            });
+            if (best >= 0)
+                accept(i, best, bestD2, tol);
         }
     }
-    std::sort(cand, cand + nc, [](const Cand& a, const Cand& b) {
-        return a.d2 != b.d2 ? a.d2 < b.d2 : (a.i != b.i ? a.i < b.i : a.j < b.j);
-    });
-    bool usedP[PackedMinutiae::kMax] = {};
-    std::memset(out.probeOf, -1, sizeof(out.probeOf));
-    out.paired = 0;
-    out.weight = 0;
-    for (int k = 0; k < nc; ++k) {
-        if (usedP[cand[k].i] || out.probeOf[cand[k].j] >= 0)
-            continue;
-        usedP[cand[k].i] = true;
-        out.probeOf[cand[k].j] = cand[k].i;
-        ++out.paired;
-        const float w = (1.f - 0.6f * cand[k].d2 / tol2) * (1.f - 0.5f * cand[k].da / (kAngleTolerance + 1))
-                        * (p.type[cand[k].i] == g.type[cand[k].j] ? 1.f : 0.7f);
-        out.weight += w;
+    for (int pass = 0; pass < kRefine && n >= 3; ++pass) {
+        if (pass > 0) {
+            // The rigid part from all pairs (least squares) instead of from the anchor alone.
+            double spx = 0, spy = 0, sgx = 0, sgy = 0;
+            for (int k = 0; k < n; ++k) {
+                const int i = found[k], j = galleryOf[i];
+                spx += p.x[i]; spy += p.y[i]; sgx += g.x[j]; sgy += g.y[j];
+            }
+            spx /= n; spy /= n; sgx /= n; sgy /= n;
+            double sxx = 0, sxy = 0;
+            for (int k = 0; k < n; ++k) {
+                const int i = found[k], j = galleryOf[i];
+                const double qx = p.x[i] - spx, qy = p.y[i] - spy, rx = g.x[j] - sgx, ry = g.y[j] - sgy;
+                sxx += qx * rx + qy * ry;
+                sxy += qx * ry - qy * rx;
+            }
+            const double t = std::atan2(sxy, sxx);
+            c = float(std::cos(t));
+            s = float(std::sin(t));
+            ax = float(spx); ay = float(spy); bx = float(sgx); by = float(sgy);
+            for (int k = 0; k < n; ++k) {
+                const int i = found[k], j = galleryOf[i];
+                offX[k] = g.x[j] - rigidX(i);
+                offY[k] = g.y[j] - rigidY(i);
+            }
+        }
+        // Every minutia once more against the field of all pairs found, the closest pairs first,
+        // so that no early choice blocks a better one.
+        float* ex = movedX;
+        float* ey = movedY;
+        float tol[kMax];
+        for (int i = 0; i < p.count; ++i) {
+            float nearest;
+            expected(i, ex[i], ey[i], nearest);
+            tol[i] = std::min(kRecheckMax, kRecheckBase + kRecheckGrowth * nearest);
+        }
+        moved = true;
+        struct Option
+        {
+            float d2;
+            std::int8_t i, j;
+        };
+        Option options[kMax * 6];
+        int nOptions = 0;
+        for (int i = 0; i < p.count; ++i) {
+            const int pa = (p.angle[i] + rotSteps) & 63;
+            gal.grid.visit(ex[i], ey[i], tol[i], [&](int j) {
+                const float dx = g.x[j] - ex[i], dy = g.y[j] - ey[i];
+                const float d2 = dx * dx + dy * dy;
+                if (nOptions < kMax * 6 && d2 <= tol[i] * tol[i] && std::abs(angleDiff(pa, g.angle[j])) <= kAngleTolerance)
+                    options[nOptions++] = {d2, std::int8_t(i), std::int8_t(j)};
+            });
+        }
+        std::sort(options, options + nOptions, [](const Option& a, const Option& b) {
+            return a.d2 != b.d2 ? a.d2 < b.d2 : (a.i != b.i ? a.i < b.i : a.j < b.j);
+        });
+        std::memset(galleryOf, -1, sizeof(galleryOf));
+        std::memset(galleryUsed, 0, sizeof(galleryUsed));
+        std::fill(foundX, foundX + kPadded, 1e9f);
+        std::fill(foundY, foundY + kPadded, 1e9f);
+        std::fill(offX, offX + kPadded, 0.f);
+        std::fill(offY, offY + kPadded, 0.f);
+        n = 0;
+        for (int o = 0; o < nOptions; ++o) {
+            const Option& op = options[o];
+            if (galleryOf[op.i] >= 0 || galleryUsed[op.j])
+                continue;
+            accept(op.i, op.j, op.d2, tol[op.i]);
+        }
     }
-}
 
-// Least-squares rotation and shift (about the image centre) from the pairs found.
-void refit(const PackedMinutiae& p, const PackedMinutiae& g, const Pairing& pr, float& theta, float& tx, float& ty)
-{
-    double spx = 0, spy = 0, sgx = 0, sgy = 0;
-    int n = 0;
-    for (int j = 0; j < g.count; ++j) {
-        const int i = pr.probeOf[j];
-        if (i < 0)
-            continue;
-        spx += p.x[i]; spy += p.y[i]; sgx += g.x[j]; sgy += g.y[j];
-        ++n;
+    // The common area: every probe minutia where the pairing puts it, against the candidate's
+    // hull, and the candidate's minutiae against the probe's hull carried over the same way.
+    int nProbe = 0;
+    for (int i = 0; i < p.count; ++i) {
+        if (!moved) {
+            float nearest;
+            expected(i, movedX[i], movedY[i], nearest);
+        }
+        nProbe += galleryOf[i] >= 0 || gal.hull.near(movedX[i], movedY[i], kAreaMargin);
     }
-    if (n < 2)
-        return;
-    spx /= n; spy /= n; sgx /= n; sgy /= n;
-    double sxx = 0, sxy = 0;
-    for (int j = 0; j < g.count; ++j) {
-        const int i = pr.probeOf[j];
-        if (i < 0)
-            continue;
-        const double ax = p.x[i] - spx, ay = p.y[i] - spy, bx = g.x[j] - sgx, by = g.y[j] - sgy;
-        sxx += ax * bx + ay * by;
-        sxy += ax * by - ay * bx;
+    std::int16_t hullX[kMax], hullY[kMax];
+    for (int v = 0; v < pr.hull.n; ++v) {
+        float ex, ey, nearest;
+        expectedAt(pr.hull.x[v], pr.hull.y[v], ex, ey, nearest, -1);
+        hullX[v] = std::int16_t(std::lround(ex));
+        hullY[v] = std::int16_t(std::lround(ey));
     }
-    theta = float(std::atan2(sxy, sxx));
-    const float c = std::cos(theta), s = std::sin(theta);
-    const float cx = float(spx) - kCentreX, cy = float(spy) - kCentreY;
-    tx = float(sgx) - kCentreX - (c * cx - s * cy);
-    ty = float(sgy) - kCentreY - (s * cx + c * cy);
-}
-
-// Minutiae of each side that fall where the other side has ridges, judged by the hull of the
-// other's minutiae.
-void overlap(const Matcher::Probe& pr, const PackedMinutiae& g, const MinutiaeHull& gh, float theta, float tx, float ty,
-             int& nProbe, int& nGallery)
-{
-    const float c = std::cos(theta), s = std::sin(theta);
-    nProbe = 0;
-    for (int i = 0; i < pr.m.count; ++i) {
-        const float px = pr.m.x[i] - kCentreX, py = pr.m.y[i] - kCentreY;
-        const float qx = c * px - s * py + tx + kCentreX, qy = s * px + c * py + ty + kCentreY;
-        nProbe += gh.near(qx, qy, kAreaMargin);
+    MinutiaeHull movedHull;
+    movedHull.build(hullX, hullY, pr.hull.n);
+    int nGallery = 0;
+    for (int j = 0; j < g.count; ++j)
+        nGallery += galleryUsed[j] || movedHull.near(g.x[j], g.y[j], kAreaMargin);
+    double weight = 0;
+    for (int k = 0; k < n; ++k)
+        weight += pairWeight[k];
+    std::memcpy(pairedWith, galleryOf, sizeof(galleryOf));
+    const double w = weight * kScoreScale;
+    double score = 100.0 * w * w / (double(std::max(nProbe, kAreaFloor)) * std::max(nGallery, kAreaFloor));
+    const double coverage = std::max(double(nProbe) / p.count, double(nGallery) / g.count);
+    if (coverage < kCoverageFull)
+        score *= std::pow(coverage / kCoverageFull, kCoveragePower);
+#ifdef FP_MATCH_TRACE
+    if (g_trace && int(std::min(100.0, score)) > g_trace->score) {
+        g_trace->score = int(std::min(100.0, score));
+        g_trace->anchorI = i0;
+        g_trace->anchorJ = j0;
+        g_trace->paired = n;
+        g_trace->nProbe = nProbe;
+        g_trace->nGallery = nGallery;
+        g_trace->weight = float(weight);
+        std::memcpy(g_trace->galleryOf, galleryOf, sizeof(galleryOf));
+        for (int i = 0; i < p.count; ++i)
+            g_trace->votes[i] = galleryOf[i] >= 0 ? gal.votes[i][galleryOf[i]] : 0;
+        for (int k = 0; k < n; ++k)
+            g_trace->dist[found[k]] = pairDist[k];
     }
-    nGallery = 0;
-    for (int j = 0; j < g.count; ++j) {
-        // Inverse transform into the probe's frame.
-        const float gx = g.x[j] - kCentreX - tx, gy = g.y[j] - kCentreY - ty;
-        const float qx = c * gx + s * gy + kCentreX, qy = -s * gx + c * gy + kCentreY;
-        nGallery += pr.hull.near(qx, qy, kAreaMargin);
-    }
+#endif
+    return int(std::min(100.0, score));
 }
 
 } // namespace
@@ -173,8 +510,10 @@ bool Matcher::prepare(const ScannerFeature& feature, Probe& out)
     out.usable = FeatureCodec::decode(feature, out.m) && out.m.count >= 2;
     if (!out.usable)
         return false;
-    const Tables& t = tables();
     out.hull.build(out.m.x, out.m.y, out.m.count);
+    out.near.build(out.m);
+    out.nearIndex.build(out.near, out.m.count);
+    const Rotations& t = rotations();
     for (int i = 0; i < out.m.count; ++i) {
         const float px = out.m.x[i] - kCentreX, py = out.m.y[i] - kCentreY;
         for (int r = 0; r < kRotations; ++r) {
@@ -189,97 +528,90 @@ int Matcher::compare(const Probe& pr, const ScannerFeature& candidate, int minSc
 {
     if (!pr.usable)
         return 0;
-    PackedMinutiae g;
-    if (!FeatureCodec::decode(candidate, g) || g.count < 2)
+    Gallery gal;
+    if (!FeatureCodec::decode(candidate, gal.m) || gal.m.count < 2)
         return 0;
     const PackedMinutiae& p = pr.m;
+    const PackedMinutiae& g = gal.m;
+    gal.near.build(g);
 
-    // Hough vote: each angle-compatible pair proposes a rotation and a shift; soft votes into
-    // the four nearest shift cells keep a cluster from splitting over a cell border.
-    std::uint8_t acc[kRotationGroups][kShiftBins][kShiftBins];
-    std::memset(acc, 0, sizeof(acc));
-    struct Peak { int votes, g, bx, by; };
-    Peak peaks[kCandidates] = {};
+    // Every neighbour of a candidate minutia votes for the probe minutiae that have a neighbour
+    // like it; the pairs with most votes are judged exactly and the best few become anchors.
+    std::memset(gal.votes, 0, sizeof(gal.votes));
+    const NeighbourIndex& index = pr.nearIndex;
+    const int kReach = kMaxRotationSteps + kAngleTolerance;
+    struct Candidate
+    {
+        int votes;
+        std::int8_t i, j;
+    };
+    const int kCandidates = 2 * kAnchors;
+    Candidate cands[2 * kMaxAnchors];
+    int nCands = 0;
     for (int j = 0; j < g.count; ++j) {
-        const float gx = g.x[j] - kCentreX, gy = g.y[j] - kCentreY;
-        for (int i = 0; i < p.count; ++i) {
-            const int d = angleDiff(p.angle[i], g.angle[j]);
-            if (d < -kMaxRotationSteps || d > kMaxRotationSteps)
+        for (int v = 0, votingNeighbours = std::min<int>(gal.near.count[j], kVotingNeighbours); v < votingNeighbours; ++v) {
+            const Neighbourhood::Neighbour& nb = gal.near.of[j][v];
+            const int key = NeighbourIndex::key(nb.distance, nb.toward, nb.turn);
+            if (key < 0)
                 continue;
-            const int r = d + kMaxRotationSteps;
-            const float tx = (gx - pr.rx[r][i] + kMaxShift) / kShiftBin - 0.5f;
-            const float ty = (gy - pr.ry[r][i] + kMaxShift) / kShiftBin - 0.5f;
-            const int bx = int(std::floor(tx)), by = int(std::floor(ty));
-            if (bx < 0 || by < 0 || bx + 1 >= kShiftBins || by + 1 >= kShiftBins)
-                continue;
-            const int grp = r / 2;
-            for (int k = 0; k < 4; ++k) {
-                const int cx = bx + (k & 1), cy = by + (k >> 1);
-                std::uint8_t& cell = acc[grp][cy][cx];
-                if (cell < 255)
-                    ++cell;
-                const int v = cell;
-                if (v <= peaks[kCandidates - 1].votes)
-                    continue;
-                // Keep the strongest distinct cells, strongest first.
-                int pos = -1;
-                for (int q = 0; q < kCandidates; ++q)
-                    if (peaks[q].g == grp && peaks[q].bx == cx && peaks[q].by == cy && peaks[q].votes > 0) {
-                        pos = q;
-                        break;
-                    }
-                if (pos < 0)
-                    pos = kCandidates - 1;
-                peaks[pos] = {v, grp, cx, cy};
-                while (pos > 0 && peaks[pos].votes > peaks[pos - 1].votes) {
-                    std::swap(peaks[pos], peaks[pos - 1]);
-                    --pos;
-                }
+            for (int e = index.start[key], end = index.start[key + 1]; e < end; ++e) {
+                const int i = index.minutia[e];
+                const int d = angleDiff(p.angle[i], g.angle[j]);
+                if (d >= -kReach && d <= kReach && gal.votes[i][j] < 255)
+                    ++gal.votes[i][j];
             }
         }
-    }
-    if (peaks[0].votes < kMinPeak)
-        return 0;
-
-    int best = 0;
-    // The candidate's hull, made once and only when an alignment gets that far.
-    MinutiaeHull hull;
-    bool hullMade = false;
-    const auto galleryHull = [&]() -> const MinutiaeHull& {
-        if (!hullMade) {
-            hull.build(g.x, g.y, g.count);
-            hullMade = true;
-        }
-        return hull;
-    };
-    for (int q = 0; q < kCandidates; ++q) {
-        // Weaker cells are worth a look only when they come close to the strongest.
-        if (peaks[q].votes < kMinPeak || 2 * peaks[q].votes < peaks[0].votes)
-            break;
-        float theta = float(((peaks[q].g * 2 + 0.5f) - kMaxRotationSteps) * 2 * M_PI / FeatureCodec::kAngleSteps);
-        float tx = float(peaks[q].bx * kShiftBin - kMaxShift);
-        float ty = float(peaks[q].by * kShiftBin - kMaxShift);
-        Pairing pairing;
-        pair(p, g, theta, tx, ty, kTolA, pairing);
-        if (pairing.paired < 3)
-            continue;
-        if (minScore > 0) {
-            // Even counting every loose pair in full this alignment cannot reach the score asked for.
-            int nP = 0, nG = 0;
-            overlap(pr, g, galleryHull(), theta, tx, ty, nP, nG);
-            const double m = pairing.paired * 1.3 * 1.15;
-            if (100.0 * m * m / (double(std::max(nP, kAreaFloor)) * std::max(nG, kAreaFloor)) < minScore)
+        // This candidate minutia's strongest pairs.
+        for (int i = 0; i < p.count; ++i) {
+            const int vts = gal.votes[i][j];
+            if (vts < 2 || (nCands == kCandidates && vts <= cands[kCandidates - 1].votes))
                 continue;
+            int k = nCands < kCandidates ? nCands++ : kCandidates - 1;
+            while (k > 0 && cands[k - 1].votes < vts) {
+                cands[k] = cands[k - 1];
+                --k;
+            }
+            cands[k] = {vts, std::int8_t(i), std::int8_t(j)};
         }
-        refit(p, g, pairing, theta, tx, ty);
-        pair(p, g, theta, tx, ty, kTolB, pairing);
-        refit(p, g, pairing, theta, tx, ty);
-        pair(p, g, theta, tx, ty, kTolB, pairing);
-        int nP = 0, nG = 0;
-        overlap(pr, g, galleryHull(), theta, tx, ty, nP, nG);
-        const double m = pairing.weight * 1.3;
-        const int score = int(100.0 * m * m / (double(std::max(nP, kAreaFloor)) * std::max(nG, kAreaFloor)));
-        best = std::max(best, std::min(score, 100));
+    }
+    Anchor anchors[kMaxAnchors];
+    int nAnchors = 0;
+    for (int c = 0; c < nCands; ++c) {
+        const float sim = neighbourhoodSimilarity(pr.near, cands[c].i, gal.near, cands[c].j);
+        if (sim < kMinAnchorSimilarity || (nAnchors == kAnchors && sim <= anchors[kAnchors - 1].similarity))
+            continue;
+        int k = nAnchors < kAnchors ? nAnchors++ : kAnchors - 1;
+        while (k > 0 && anchors[k - 1].similarity < sim) {
+            anchors[k] = anchors[k - 1];
+            --k;
+        }
+        anchors[k] = {sim, cands[c].i, cands[c].j};
+    }
+#ifdef FP_MATCH_TRACE
+    if (g_trace) {
+        g_trace->anchors = nAnchors;
+        g_trace->bestSimilarity = nAnchors ? anchors[0].similarity : 0;
+        g_trace->bestVotes = nCands ? cands[0].votes : 0;
+    }
+#endif
+    if (nAnchors == 0)
+        return 0;
+    gal.hull.build(g.x, g.y, g.count);
+    gal.grid.build(g);
+    int best = 0;
+    // An anchor that an earlier one has already paired the same way gives the same pairing again.
+    std::int8_t seen[kMax];
+    std::memset(seen, -1, sizeof(seen));
+    for (int a = 0; a < nAnchors; ++a) {
+        if (kSkipSeen && seen[anchors[a].i] == anchors[a].j)
+            continue;
+        std::int8_t pairing[kMax];
+        best = std::max(best, consolidate(pr, gal, anchors[a].i, anchors[a].j, pairing));
+        for (int i = 0; i < p.count; ++i)
+            if (pairing[i] >= 0)
+                seen[i] = pairing[i];
+        if (minScore > 0 && best >= minScore)
+            break;
     }
     return best;
 }
@@ -295,7 +627,12 @@ int Matcher::compare(const ScannerFeature& a, const ScannerFeature& b, int minSc
 
 int Matcher::threshold(int level)
 {
-    static constexpr int kThresholds[kMaxLevel] = {7, 9, 11, 13, 15, 17, 19, 21, 23};
+    // From the impostor scores of four sets of generated fingers (two generators, each with
+    // standard and strongly distorted presses, 633,600 pairs a set): each level's score is the
+    // lowest at which the worst of the four sets stays at or under the level's false match rate,
+    // level 1 to 9: 1e-2, 3e-3, 1e-3, 3e-4, 1e-4, 5e-5, 3e-5, 2e-5, and 1e-5 with a margin of
+    // about 1.6 (a third of that over all the pairs together).
+    static constexpr int kThresholds[kMaxLevel] = {9, 12, 15, 18, 21, 23, 24, 26, 27};
     return kThresholds[std::clamp(level, kMinLevel, kMaxLevel) - 1];
 }
 
@@ -303,165 +640,6 @@ bool Matcher::matches(const ScannerFeature& a, const ScannerFeature& b, int leve
 {
     const int need = threshold(level);
     return compare(a, b, need) >= need;
-}
-
-bool Matcher::Search::prepare(const ScannerFeature& feature)
-{
-    if (!Matcher::prepare(feature, probe))
-        return false;
-    index = std::make_unique<SearchIndex>();
-    buildIndex(probe, *index);
-    return true;
-}
-
-void Matcher::buildIndex(const Probe& pr, SearchIndex& out)
-{
-    out.count = 0;
-    bool full = false;
-    const PackedMinutiae& m = pr.m;
-    // Only the probe's clearest minutiae: more of them only add chance hits.
-    const int indexed = std::min(m.count, kIndexedMinutiae);
-    for (int i = 0; i < indexed && !full; ++i) {
-        // The candidate's nearest neighbour may be our first, second or third.
-        int nb[3] = {-1, -1, -1};
-        int nd[3] = {1 << 30, 1 << 30, 1 << 30};
-        for (int j = 0; j < m.count; ++j) {
-            const int dx = m.x[j] - m.x[i], dy = m.y[j] - m.y[i];
-            const int d2 = dx * dx + dy * dy;
-            if (j == i || d2 < 9)
-                continue;
-            for (int k = 0; k < 3; ++k)
-                if (d2 < nd[k]) {
-                    for (int q = 2; q > k; --q) {
-                        nd[q] = nd[q - 1];
-                        nb[q] = nb[q - 1];
-                    }
-                    nd[k] = d2;
-                    nb[k] = j;
-                    break;
-                }
-        }
-        for (int k = 0; k < 3; ++k) {
-            const int j = nb[k];
-            if (j < 0)
-                continue;
-            const float d = std::sqrt(float(nd[k]));
-            const float towards = std::atan2(float(m.y[j] - m.y[i]), float(m.x[j] - m.x[i])) / float(2 * M_PI) * FeatureCodec::kAngleSteps;
-            const float phi = std::fmod(towards - m.angle[i] + 2 * FeatureCodec::kAngleSteps, float(FeatureCodec::kAngleSteps));
-            const int psi = (m.angle[j] - m.angle[i] + FeatureCodec::kAngleSteps) % FeatureCodec::kAngleSteps;
-            const int d0 = std::max(0, int((d - kKeyDistanceSlack) / FeatureCodec::kKeyDistanceStep));
-            const int d1 = int((d + kKeyDistanceSlack) / FeatureCodec::kKeyDistanceStep);
-            if (d0 >= FeatureCodec::kKeyDistanceBins)
-                continue;
-            const int f0 = int(std::floor((phi - kKeyAngleSlack) / 2)), f1 = int(std::floor((phi + kKeyAngleSlack) / 2));
-            const int s0 = int(std::floor((psi - kKeyAngleSlack) / 2)), s1 = int(std::floor((psi + kKeyAngleSlack) / 2));
-            for (int dq = d0; dq <= std::min(d1, FeatureCodec::kKeyDistanceBins - 1); ++dq)
-                for (int fq = f0; fq <= f1; ++fq)
-                    for (int sq = s0; sq <= s1; ++sq) {
-                        if (out.count >= SearchIndex::kMaxEntries) {
-                            full = true;
-                            continue;
-                        }
-                        out.keyOf[out.count] = FeatureCodec::makeKey(dq, (fq + 32) & 31, (sq + 32) & 31);
-                        out.entryMinutia[out.count] = std::int8_t(i);
-                        ++out.count;
-                    }
-        }
-    }
-    // Entries of one key side by side (a stable counting sort), so a lookup reads one short run.
-    std::fill(std::begin(out.start), std::end(out.start), std::uint16_t(0));
-    for (int e = 0; e < out.count; ++e)
-        ++out.start[out.keyOf[e] + 1];
-    for (int k = 0; k < FeatureCodec::kKeySpace; ++k)
-        out.start[k + 1] = std::uint16_t(out.start[k + 1] + out.start[k]);
-    std::uint16_t fill[FeatureCodec::kKeySpace];
-    std::copy_n(out.start, FeatureCodec::kKeySpace, fill);
-    for (int e = 0; e < out.count; ++e)
-        out.minutia[fill[out.keyOf[e]]++] = out.entryMinutia[e];
-}
-
-bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerFeature& candidate)
-{
-    if (!pr.usable)
-        return false;
-    const std::uint8_t* b = candidate.bytes.data();
-    if (b[0] < kUsableQuality)
-        return false;
-    std::uint16_t computed[FeatureCodec::kMaxKeyed];
-    const bool stored = FeatureCodec::hasSearchKeys(candidate);
-    int n = std::min<int>(b[4], FeatureCodec::kMaxKeyed);
-    if (!stored) {
-        // Features made elsewhere: work the keys out here (slower, same result).
-        PackedMinutiae g;
-        if (!FeatureCodec::decode(candidate, g))
-            return false;
-        n = std::min(g.count, FeatureCodec::kMaxKeyed);
-        FeatureCodec::computeKeys(g, computed, n);
-    }
-    // Every hit votes for its rotation and shift; enough hits in one cell make a cluster. Soft
-    // votes into the four nearest shift cells keep a cluster from splitting over a cell border.
-    constexpr int kRotGroups = (2 * kMaxRotationSteps) / kClusterRotStep + 1;
-    constexpr int kCells = kMaxShift * 2 / kClusterShiftBin;
-    // One accumulator per thread, kept all zero between calls: only the cells touched are
-    // cleared again, which is far cheaper than clearing it for every library entry.
-    thread_local std::uint8_t acc[kRotGroups][kCells][kCells] = {};
-    constexpr int kMaxTouched = 1024;
-    std::uint8_t* touched[kMaxTouched];
-    int nTouched = 0;
-    bool overflow = false;
-    bool found = false;
-    const PackedMinutiae& p = pr.m;
-    // Chance hits grow with the probe's index and the candidate's keys: past a point, ask for one
-    // more agreeing hit.
-    const int need = kClusterAgree + 1 + (index.count * n > kManyChanceHits ? 1 : 0);
-    for (int j = 0; j < n && !found; ++j) {
-        const std::uint16_t key = stored ? FeatureCodec::searchKey(candidate, j) : computed[j];
-        if (key == FeatureCodec::kNoKey)
-            continue;
-        const std::uint8_t* mj = b + 7 + 3 * j;
-        const int gx = mj[0], gy = mj[1] | ((mj[2] & 1) << 8), ga = mj[2] >> 2;
-        int lastI = -1;
-        const int slot = key & (FeatureCodec::kKeySpace - 1);
-        for (int e = index.start[slot], end = index.start[slot + 1]; e < end; ++e) {
-            const int i = index.minutia[e];
-            // Entries of one probe minutia lie together: one vote per pair of minutiae.
-            if (i == lastI)
-                continue;
-            lastI = i;
-            const int d = angleDiff(p.angle[i], ga);
-            if (d < -kMaxRotationSteps || d > kMaxRotationSteps)
-                continue;
-            const int r = d + kMaxRotationSteps;
-            const float fx = (gx - kCentreX - pr.rx[r][i] + kMaxShift) / kClusterShiftBin - 0.5f;
-            const float fy = (gy - kCentreY - pr.ry[r][i] + kMaxShift) / kClusterShiftBin - 0.5f;
-            const int bx = int(std::floor(fx)), by = int(std::floor(fy));
-            if (bx < 0 || by < 0 || bx + 1 >= kCells || by + 1 >= kCells)
-                continue;
-            // A rotation on the edge of its cell votes in the neighbouring cell too.
-            const int grp = r / kClusterRotStep, within = r % kClusterRotStep;
-            const int other = within == 0 ? grp - 1 : within == kClusterRotStep - 1 ? grp + 1 : -1;
-            for (int g2 : {grp, other}) {
-                if (g2 < 0 || g2 >= kRotGroups)
-                    continue;
-                for (int k = 0; k < 4 && !found; ++k) {
-                    std::uint8_t& cell = acc[g2][by + (k >> 1)][bx + (k & 1)];
-                    if (cell == 0) {
-                        if (nTouched < kMaxTouched)
-                            touched[nTouched++] = &cell;
-                        else
-                            overflow = true;
-                    }
-                    found = ++cell >= need;
-                }
-            }
-        }
-    }
-    if (overflow)
-        std::memset(acc, 0, sizeof(acc));
-    else
-        for (int t = 0; t < nTouched; ++t)
-            *touched[t] = 0;
-    return found;
 }
 
 int Matcher::bestMatch(const ScannerFeature& probe, const ScannerFeature* entries, int count, int level, int* bestScore)

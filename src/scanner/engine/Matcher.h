@@ -2,6 +2,7 @@
 
 #include "FeatureCodec.h"
 #include "MinutiaeHull.h"
+#include "Neighbourhood.h"
 #include "ScannerFeature.h"
 
 #include <cstdint>
@@ -32,6 +33,8 @@ public:
         float rx[kRotations][PackedMinutiae::kMax];
         float ry[kRotations][PackedMinutiae::kMax];
         MinutiaeHull hull;
+        Neighbourhood near;
+        NeighbourIndex nearIndex;
     };
 
     // The probe's search keys with their tolerances spread out, for the quick 1:N pre-check:
@@ -40,7 +43,7 @@ public:
     // candidate a full comparison would accept and few others (the benchmark prints both shares).
     struct SearchIndex
     {
-        static constexpr int kMaxEntries = PackedMinutiae::kMax * 3 * 64; // every cell the slack can reach
+        static constexpr int kMaxEntries = PackedMinutiae::kMax * 6 * 64; // every cell the slack can reach
         std::uint16_t start[FeatureCodec::kKeySpace + 1]; // entries of key k: start[k] .. start[k + 1]
         std::int8_t minutia[kMaxEntries];                  // the probe minutia of each entry
         int count = 0;

@@ -3,9 +3,38 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef FP_TUNE
+#include <cstdlib>
+#define TUNABLE(type, name, value) \
+    static const type name = [] { const char* e = std::getenv(#name); return e ? type(std::atof(e)) : type(value); }();
+#else
+#define TUNABLE(type, name, value) constexpr type name = value;
+#endif
+
 namespace fpengine {
 
+// Why a point of the skeleton is or is not a minutia (for tracing the detector's choices).
+enum class Why { Kept, Edge, Malformed, Spur, ShortRidge, Bridge, ClosePair, Broken, Cluster };
+#ifdef FP_DETECT_TRACE
+void detectTrace(int x, int y, int why);
+#define FP_DETECT_WHY(x, y, why) detectTrace(x, y, int(why))
+#else
+#define FP_DETECT_WHY(x, y, why) (void)0
+#endif
+
 namespace {
+
+// In ridge periods: lines shorter than these between two minutiae are taken for noise.
+TUNABLE(float, kSpurLength, 0.6f)
+TUNABLE(float, kShortRidgeLength, 0.7f)
+TUNABLE(float, kBridgeLength, 1.2f)
+TUNABLE(float, kClosePair, 0.6f)
+TUNABLE(float, kClusterReach, 1.6f)
+TUNABLE(int, kClusterCount, 4)
+TUNABLE(float, kEdgeMargin, 1.0f)
+TUNABLE(int, kEdgeMarginMin, 8)
+TUNABLE(float, kEdgeFacing, 1.5f)   // periods from the edge within which an ending may face it
+TUNABLE(float, kEdgeFacingAngle, 0.9f) // radians
 
 // Neighbours in ring order, starting east, going round.
 constexpr int kDx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
@@ -25,18 +54,22 @@ struct Skeleton
     }
 };
 
+struct TraceResult
+{
+    int x = 0, y = 0; // where the trace stopped
+    int steps = 0;
+    bool hitMinutia = false; // stopped on another ending or junction before the full length
+};
+
 struct Candidate
 {
     Minutia m;
     int ix, iy;
+    int lineCount = 0;
+    TraceResult lines[3]; // where each line from the point leads
+    float dirs[3];
     bool removed = false;
-};
-
-struct TraceResult
-{
-    int x, y;     // where the trace stopped
-    int steps;
-    bool hitMinutia; // stopped on another ending or junction before the full length
+    bool clustered = false;
 };
 
 // Follows a skeleton line from (sx, sy) through its first pixel (fx, fy) for at most maxSteps.
@@ -144,19 +177,28 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
     const Skeleton sk{w, h, skel};
 
     const float period = std::clamp(en.ridgePeriod, 5.f, 14.f);
-    const int margin = std::max(8, int(period));
+    const int margin = std::max(kEdgeMarginMin, int(period * kEdgeMargin));
     const int traceLen = std::max(8, int(std::lround(period * 1.4f)));
+    const int spurLen = int(std::lround(period * kSpurLength));
+    const int shortLen = int(std::lround(period * kShortRidgeLength));
+    const int bridgeLen = int(std::lround(period * kBridgeLength));
     std::vector<int> stamp(std::size_t(w) * h, 0);
     int mark = 0;
 
+    // Every ending and fork of the skeleton, with where each of its lines leads.
     std::vector<Candidate> cands;
+    std::vector<int> candidateAt(std::size_t(w) * h, -1);
     for (int y = 1; y < h - 1; ++y)
         for (int x = 1; x < w - 1; ++x) {
-            if (!skel[std::size_t(y) * w + x] || en.edgeDistance[std::size_t(y) * w + x] < margin)
+            if (!skel[std::size_t(y) * w + x])
                 continue;
             const int cn = sk.crossing(x, y);
             if (cn != 1 && cn != 3)
                 continue;
+            if (en.edgeDistance[std::size_t(y) * w + x] < margin) {
+                FP_DETECT_WHY(x, y, Why::Edge);
+                continue;
+            }
             // Branch starts: the first pixel of each run of set neighbours around the ring.
             int starts[8][2];
             int nStarts = 0;
@@ -172,51 +214,126 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
                     ++nStarts;
                 }
             }
-            if (nStarts != cn)
+            if (nStarts != cn) {
+                FP_DETECT_WHY(x, y, Why::Malformed);
                 continue;
+            }
             Candidate c;
             c.ix = x;
             c.iy = y;
             c.m.x = float(x);
             c.m.y = float(y);
             const float field = en.orientationAt(x, y);
-            bool spurious = false;
+            ++mark;
+            for (int b = 0; b < cn; ++b) {
+                c.lines[b] = trace(sk, stamp, mark, x, y, starts[b][0], starts[b][1], traceLen);
+                c.dirs[b] = std::atan2(float(c.lines[b].y - y), float(c.lines[b].x - x));
+            }
+            c.lineCount = cn;
             if (cn == 1) {
-                const TraceResult t = trace(sk, stamp, ++mark, x, y, starts[0][0], starts[0][1], traceLen);
-                spurious = t.hitMinutia;
                 c.m.type = MinutiaType::Ending;
-                c.m.angle = snapToField(std::atan2(float(y - t.y), float(x - t.x)), field);
+                c.m.angle = snapToField(c.dirs[0] + float(M_PI), field);
             } else {
-                float dirs[3];
-                ++mark;
-                for (int b = 0; b < 3; ++b) {
-                    const TraceResult t = trace(sk, stamp, mark, x, y, starts[b][0], starts[b][1], traceLen);
-                    spurious = spurious || t.hitMinutia;
-                    dirs[b] = std::atan2(float(t.y - y), float(t.x - x));
-                }
                 // The two arms run close together; the stem is the remaining branch.
                 int stem = 0;
                 float best = 1e9f;
                 for (int b = 0; b < 3; ++b) {
-                    const float d = angleBetween(dirs[(b + 1) % 3], dirs[(b + 2) % 3]);
+                    const float d = angleBetween(c.dirs[(b + 1) % 3], c.dirs[(b + 2) % 3]);
                     if (d < best) {
                         best = d;
                         stem = b;
                     }
                 }
                 c.m.type = MinutiaType::Bifurcation;
-                c.m.angle = snapToField(dirs[stem], field);
+                c.m.angle = snapToField(c.dirs[stem], field);
             }
             if (c.m.angle >= float(2 * M_PI))
                 c.m.angle -= float(2 * M_PI);
-            c.removed = spurious;
+            if (c.m.angle < 0)
+                c.m.angle += float(2 * M_PI);
             const float edge = std::min(1.f, en.edgeDistance[std::size_t(y) * w + x] / (3.f * period));
             c.m.quality = en.coherenceAt(x, y) * (0.5f + 0.5f * edge);
+            candidateAt[std::size_t(y) * w + x] = int(cands.size());
             cands.push_back(c);
         }
+    // The candidate where a traced line stopped (the junction's pixels spread a little).
+    const auto candidateNear = [&](int x, int y) {
+        for (int r = 0; r <= 2; ++r)
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    if (std::max(std::abs(dx), std::abs(dy)) != r)
+                        continue;
+                    const int xx = x + dx, yy = y + dy;
+                    if (xx >= 0 && yy >= 0 && xx < w && yy < h && candidateAt[std::size_t(yy) * w + xx] >= 0)
+                        return candidateAt[std::size_t(yy) * w + xx];
+                }
+        return -1;
+    };
+    const auto drop = [&](Candidate& c, Why why) {
+        if (!c.removed)
+            FP_DETECT_WHY(c.ix, c.iy, why);
+        c.removed = true;
+    };
 
-    // Broken ridges (two endings facing each other), bridges and clusters.
-    const float close = period * 0.7f;
+    // Short pieces of skeleton that thinning and noise make: a spur off a ridge, a dot or short
+    // stroke, a bridge across a valley. Longer lines between two minutiae are kept: real ridges
+    // end and fork close together too.
+    for (std::size_t a = 0; a < cands.size(); ++a) {
+        Candidate& c = cands[a];
+        for (int b = 0; b < c.lineCount; ++b) {
+            const TraceResult& t = c.lines[b];
+            if (!t.hitMinutia)
+                continue;
+            const int k = candidateNear(t.x, t.y);
+            if (k < 0 || k == int(a)) {
+                // A line that runs into a knot of skeleton without a clean minutia.
+                if (t.steps <= spurLen)
+                    drop(c, Why::Spur);
+                continue;
+            }
+            Candidate& o = cands[std::size_t(k)];
+            const bool endingHere = c.m.type == MinutiaType::Ending, endingThere = o.m.type == MinutiaType::Ending;
+            if (endingHere && endingThere && t.steps <= shortLen) {
+                drop(c, Why::ShortRidge);
+                drop(o, Why::ShortRidge);
+            } else if (endingHere != endingThere && t.steps <= spurLen) {
+                drop(c, Why::Spur);
+                drop(o, Why::Spur);
+            } else if (!endingHere && !endingThere && t.steps <= bridgeLen) {
+                // Across the ridge flow it joins two ridges; along it, it closes a tiny lake.
+                const float line = std::atan2(float(o.iy - c.iy), float(o.ix - c.ix));
+                const float field = en.orientationAt(c.ix, c.iy);
+                const float off = std::min(angleBetween(line, field), angleBetween(line, field + float(M_PI)));
+                if (off > float(M_PI) / 4 || t.steps <= spurLen) {
+                    drop(c, Why::Bridge);
+                    drop(o, Why::Bridge);
+                }
+            }
+        }
+    }
+
+    // Ridges run out where the finger leaves the glass: an ending near the edge of the print that
+    // points out of it is that edge, not a minutia.
+    for (Candidate& c : cands) {
+        if (c.removed || c.m.type != MinutiaType::Ending)
+            continue;
+        const int d = en.edgeDistance[std::size_t(c.iy) * w + c.ix];
+        if (d >= kEdgeFacing * period)
+            continue;
+        const auto at = [&](int x, int y) {
+            return float(en.edgeDistance[std::size_t(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)]);
+        };
+        const int r = 4;
+        const float gx = at(c.ix + r, c.iy) - at(c.ix - r, c.iy), gy = at(c.ix, c.iy + r) - at(c.ix, c.iy - r);
+        if (gx == 0 && gy == 0)
+            continue;
+        const float outwards = std::atan2(-gy, -gx);
+        if (angleBetween(c.m.angle, outwards) < kEdgeFacingAngle)
+            drop(c, Why::Edge);
+    }
+
+    // Broken ridges (two endings facing each other) and points too close together.
+    const float close = period * kClosePair;
     const float facing = period * 1.6f;
     for (std::size_t i = 0; i < cands.size(); ++i)
         for (std::size_t j = i + 1; j < cands.size(); ++j) {
@@ -227,31 +344,53 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
             if (d > facing)
                 continue;
             if (d < close) {
-                a.removed = b.removed = true;
+                drop(a, Why::ClosePair);
+                drop(b, Why::ClosePair);
                 continue;
             }
-            if (a.m.type == b.m.type && angleBetween(a.m.angle, b.m.angle + float(M_PI)) < M_PI / 4) {
+            if (a.m.type == MinutiaType::Ending && b.m.type == MinutiaType::Ending
+                && angleBetween(a.m.angle, b.m.angle + float(M_PI)) < M_PI / 4) {
                 const float line = std::atan2(dy, dx);
-                if (angleBetween(a.m.angle, line) < M_PI / 3)
-                    a.removed = b.removed = true;
+                if (angleBetween(a.m.angle, line) < M_PI / 3) {
+                    drop(a, Why::Broken);
+                    drop(b, Why::Broken);
+                }
             }
         }
+    // Clusters: noise makes many minutiae in one spot, a finger seldom does.
+    const float clusterReach = kClusterReach * period;
     for (std::size_t i = 0; i < cands.size(); ++i) {
         int near = 0;
         for (std::size_t j = 0; j < cands.size(); ++j) {
-            if (i == j)
+            if (i == j || cands[j].removed)
                 continue;
             const float dx = cands[j].m.x - cands[i].m.x, dy = cands[j].m.y - cands[i].m.y;
-            near += dx * dx + dy * dy < (1.8f * period) * (1.8f * period);
+            near += dx * dx + dy * dy < clusterReach * clusterReach;
         }
-        if (near >= 3)
-            cands[i].removed = true;
+        if (near >= kClusterCount)
+            cands[i].clustered = true;
     }
+    for (Candidate& c : cands)
+        if (c.clustered)
+            drop(c, Why::Cluster);
 
     std::vector<Minutia> out;
     for (const Candidate& c : cands)
-        if (!c.removed)
+        if (!c.removed) {
             out.push_back(c.m);
+#ifdef FP_DETECT_TRACE
+            int kind = 0; // what the point's lines lead to within the traced length
+            for (int b = 0; b < c.lineCount; ++b) {
+                if (!c.lines[b].hitMinutia)
+                    continue;
+                const int k = candidateNear(c.lines[b].x, c.lines[b].y);
+                const int code = k < 0 ? 1 : 2 + (c.m.type == MinutiaType::Bifurcation) * 2 + (cands[std::size_t(k)].m.type == MinutiaType::Bifurcation);
+                kind = std::max(kind, code);
+            }
+            detectTrace(c.ix, c.iy, 100 + kind);
+#endif
+            FP_DETECT_WHY(c.ix, c.iy, Why::Kept);
+        }
     std::stable_sort(out.begin(), out.end(), [](const Minutia& a, const Minutia& b) { return a.quality > b.quality; });
     return out;
 }

@@ -1,0 +1,284 @@
+#include "Matcher.h"
+
+#include "FingerImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#ifdef FP_TUNE
+#include <cstdlib>
+#define TUNABLE(type, name, value) \
+    static const type name = [] { const char* e = std::getenv(#name); return e ? type(std::atof(e)) : type(value); }();
+#else
+#define TUNABLE(type, name, value) constexpr type name = value;
+#endif
+
+namespace fpengine {
+
+namespace {
+
+TUNABLE(float, kKeyDistanceSlack, 2.5f)
+TUNABLE(float, kKeyAngleSlack, 2.2f) // 64ths of a turn
+TUNABLE(int, kIndexedMinutiae, 36)
+TUNABLE(int, kIndexNeighbours, 3)
+// Hits that must agree: a few, and one more at each of these sizes of probe index times
+// candidate keys, where chance agreement grows.
+TUNABLE(int, kVerifyNeed, 4)
+TUNABLE(int, kManyVerify, 100000)
+TUNABLE(int, kManyVerify2, 140000)
+TUNABLE(int, kManyVerify3, 170000)
+TUNABLE(int, kVerifyRotation, 2)
+TUNABLE(float, kVerifyTolerance, 6.f)
+TUNABLE(float, kVerifyShare, 0.12f)
+TUNABLE(float, kVerifyMax, 16.f)
+TUNABLE(float, kVerifyTurn, 0.1f) // radians of rotation the minutia directions leave open
+
+inline int angleDiff(int a, int b) // b - a in -32..31
+{
+    return ((b - a + 96) & 63) - 32;
+}
+
+struct Rotations
+{
+    float cosR[Matcher::kRotations];
+    float sinR[Matcher::kRotations];
+    Rotations()
+    {
+        for (int r = 0; r < Matcher::kRotations; ++r) {
+            const double a = (r - Matcher::kMaxRotationSteps) * 2.0 * M_PI / FeatureCodec::kAngleSteps;
+            cosR[r] = float(std::cos(a));
+            sinR[r] = float(std::sin(a));
+        }
+    }
+};
+
+const Rotations& rotations()
+{
+    static const Rotations t;
+    return t;
+}
+
+} // namespace
+
+bool Matcher::Search::prepare(const ScannerFeature& feature)
+{
+    if (!Matcher::prepare(feature, probe))
+        return false;
+    index = std::make_unique<SearchIndex>();
+    buildIndex(probe, *index);
+    return true;
+}
+
+void Matcher::buildIndex(const Probe& pr, SearchIndex& out)
+{
+    out.count = 0;
+    bool full = false;
+    const PackedMinutiae& m = pr.m;
+    // Only the probe's clearest minutiae: more of them only add chance hits.
+    const int indexed = std::min(m.count, kIndexedMinutiae);
+    for (int i = 0; i < indexed && !full; ++i) {
+        // The candidate minutia's nearest neighbours may be any of our nearest few.
+        constexpr int kMaxNeighbours = 6;
+        int nb[kMaxNeighbours], nd[kMaxNeighbours];
+        std::fill(nb, nb + kMaxNeighbours, -1);
+        std::fill(nd, nd + kMaxNeighbours, 1 << 30);
+        const int wanted = std::min(kMaxNeighbours, kIndexNeighbours);
+        for (int j = 0; j < m.count; ++j) {
+            const int dx = m.x[j] - m.x[i], dy = m.y[j] - m.y[i];
+            const int d2 = dx * dx + dy * dy;
+            if (j == i || d2 < 9)
+                continue;
+            for (int k = 0; k < wanted; ++k)
+                if (d2 < nd[k]) {
+                    for (int q = wanted - 1; q > k; --q) {
+                        nd[q] = nd[q - 1];
+                        nb[q] = nb[q - 1];
+                    }
+                    nd[k] = d2;
+                    nb[k] = j;
+                    break;
+                }
+        }
+        for (int k = 0; k < wanted; ++k) {
+            const int j = nb[k];
+            if (j < 0)
+                continue;
+            const float d = std::sqrt(float(nd[k]));
+            const float towards = std::atan2(float(m.y[j] - m.y[i]), float(m.x[j] - m.x[i])) / float(2 * M_PI) * FeatureCodec::kAngleSteps;
+            const float phi = std::fmod(towards - m.angle[i] + 2 * FeatureCodec::kAngleSteps, float(FeatureCodec::kAngleSteps));
+            const int psi = (m.angle[j] - m.angle[i] + FeatureCodec::kAngleSteps) % FeatureCodec::kAngleSteps;
+            const int d0 = std::max(0, int((d - kKeyDistanceSlack) / FeatureCodec::kKeyDistanceStep));
+            const int d1 = int((d + kKeyDistanceSlack) / FeatureCodec::kKeyDistanceStep);
+            if (d0 >= FeatureCodec::kKeyDistanceBins)
+                continue;
+            const int f0 = int(std::floor((phi - kKeyAngleSlack) / 2)), f1 = int(std::floor((phi + kKeyAngleSlack) / 2));
+            const int s0 = int(std::floor((psi - kKeyAngleSlack) / 2)), s1 = int(std::floor((psi + kKeyAngleSlack) / 2));
+            for (int dq = d0; dq <= std::min(d1, FeatureCodec::kKeyDistanceBins - 1); ++dq)
+                for (int fq = f0; fq <= f1; ++fq)
+                    for (int sq = s0; sq <= s1; ++sq) {
+                        if (out.count >= SearchIndex::kMaxEntries) {
+                            full = true;
+                            continue;
+                        }
+                        out.keyOf[out.count] = FeatureCodec::makeKey(dq, (fq + 32) & 31, (sq + 32) & 31);
+                        out.entryMinutia[out.count] = std::int8_t(i);
+                        ++out.count;
+                    }
+        }
+    }
+    // Entries of one key side by side (a stable counting sort), so a lookup reads one short run.
+    std::fill(std::begin(out.start), std::end(out.start), std::uint16_t(0));
+    for (int e = 0; e < out.count; ++e)
+        ++out.start[out.keyOf[e] + 1];
+    for (int k = 0; k < FeatureCodec::kKeySpace; ++k)
+        out.start[k + 1] = std::uint16_t(out.start[k + 1] + out.start[k]);
+    std::uint16_t fill[FeatureCodec::kKeySpace];
+    std::copy_n(out.start, FeatureCodec::kKeySpace, fill);
+    for (int e = 0; e < out.count; ++e)
+        out.minutia[fill[out.keyOf[e]]++] = out.entryMinutia[e];
+}
+
+#ifdef FP_MATCH_TRACE
+thread_local int g_precheckHits = 0, g_precheckBest = 0, g_precheckNoStop = 0, g_precheckNeed = 0, g_precheckRaw = 0;
+#endif
+
+bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerFeature& candidate)
+{
+    if (!pr.usable)
+        return false;
+    const std::uint8_t* b = candidate.bytes.data();
+    if (b[0] < kUsableQuality)
+        return false;
+    std::uint16_t computed[FeatureCodec::kMaxKeyed];
+    const bool stored = FeatureCodec::hasSearchKeys(candidate);
+    const int count = b[4];
+    const int slots = FeatureCodec::keySlots(count);
+    if (!stored) {
+        // Features made elsewhere: work the keys out here (slower, same result).
+        PackedMinutiae g;
+        if (!FeatureCodec::decode(candidate, g))
+            return false;
+        FeatureCodec::computeKeys(g, computed);
+    }
+    const PackedMinutiae& p = pr.m;
+    // Chance hits grow with the probe's index and the candidate's keys: past a point, ask for
+    // more hits that agree.
+    const long chance = long(index.count) * slots;
+    int need = kVerifyNeed + (chance > kManyVerify ? 1 : 0) + (chance > kManyVerify2 ? 1 : 0) + (chance > kManyVerify3 ? 1 : 0);
+
+    // Every probe minutia whose neighbourhood has a cell for a candidate minutia's key: a hit.
+    // A pair of minutiae counts once, whichever of the candidate minutia's keys finds it.
+    struct Hit
+    {
+        float px, py;   // the probe minutia
+        float gx, gy;   // the candidate minutia
+        std::int8_t i, j, r;
+    };
+    constexpr int kMaxHits = 128;
+    Hit hits[kMaxHits];
+    int nHits = 0;
+    std::uint64_t voted[FeatureCodec::kMaxKeyed] = {};
+    for (int s = 0; s < slots && nHits < kMaxHits; ++s) {
+        const std::uint16_t key = stored ? FeatureCodec::searchKey(candidate, s) : computed[s];
+        if (key == FeatureCodec::kNoKey)
+            continue;
+        const int slot = key & (FeatureCodec::kKeySpace - 1);
+        const int first = index.start[slot], end = index.start[slot + 1];
+        if (first == end)
+            continue;
+        const int j = FeatureCodec::keyedMinutia(s, count);
+        const std::uint8_t* mj = b + 7 + 3 * j;
+        const int gx = mj[0], gy = mj[1] | ((mj[2] & 1) << 8), ga = mj[2] >> 2;
+        for (int e = first; e < end && nHits < kMaxHits; ++e) {
+            const int i = index.minutia[e];
+            if (voted[j] >> i & 1)
+                continue;
+            voted[j] |= std::uint64_t(1) << i;
+#ifdef FP_MATCH_TRACE
+            ++g_precheckHits;
+#endif
+            const int d = angleDiff(p.angle[i], ga);
+            if (d < -kMaxRotationSteps || d > kMaxRotationSteps)
+                continue;
+            hits[nHits++] = {float(p.x[i]), float(p.y[i]), float(gx), float(gy), std::int8_t(i), std::int8_t(j), std::int8_t(d)};
+        }
+    }
+#ifdef FP_MATCH_TRACE
+    g_precheckNeed = need;
+    g_precheckRaw = nHits;
+    g_precheckBest = 0;
+#endif
+    if (nHits < need)
+        return false;
+    // Hits of one finger agree on the rotation: sort them by it, and give up when no window of
+    // rotations holds enough of them.
+    int perRotation[kRotations + 1] = {};
+    for (int h = 0; h < nHits; ++h)
+        ++perRotation[hits[h].r + kMaxRotationSteps + 1];
+    int most = 0;
+    for (int r = 0; r < kRotations; ++r) {
+        int window = 0;
+        for (int q = std::max(0, r - kVerifyRotation); q <= std::min(kRotations - 1, r + kVerifyRotation); ++q)
+            window += perRotation[q + 1];
+        most = std::max(most, window);
+    }
+    if (most < need)
+        return false;
+    for (int r = 0; r < kRotations; ++r)
+        perRotation[r + 1] += perRotation[r];
+    Hit sorted[kMaxHits];
+    {
+        int fill[kRotations];
+        std::copy_n(perRotation, kRotations, fill);
+        for (int h = 0; h < nHits; ++h)
+            sorted[fill[hits[h].r + kMaxRotationSteps]++] = hits[h];
+    }
+    // They also agree on where the candidate lies from the probe, within a tolerance that grows
+    // with their distance (the skin stretches between them) but stays inside a bound (chance
+    // agreement grows with it). Enough hits agreeing with one of them, each a pair of minutiae
+    // that no other agreeing hit uses on either side, make the candidate worth a full comparison.
+    const Rotations& t = rotations();
+    for (int x = 0; x < nHits; ++x) {
+        const Hit& hx = sorted[x];
+        const int r = hx.r + kMaxRotationSteps;
+        const float cosR = t.cosR[r], sinR = t.sinR[r];
+        int agree = 1;
+        std::uint64_t usedI = std::uint64_t(1) << hx.i, usedJ = std::uint64_t(1) << hx.j;
+        const int y0 = perRotation[std::max(0, r - kVerifyRotation)], y1 = perRotation[std::min(kRotations, r + kVerifyRotation + 1)];
+        if (y1 - y0 < need)
+            continue;
+        for (int y = y0; y < y1 && agree < need && agree + (y1 - y) >= need; ++y) {
+            const Hit& hy = sorted[y];
+            if ((usedI >> hy.i & 1) || (usedJ >> hy.j & 1))
+                continue;
+            // Where y's candidate minutia should lie from x's, by x's rotation: along that line
+            // the skin's stretch decides; across it, also how exactly the rotation is known.
+            const float vx = hy.px - hx.px, vy = hy.py - hx.py;
+            const float len2 = vx * vx + vy * vy, len = std::sqrt(len2);
+            const float qx = cosR * vx - sinR * vy, qy = sinR * vx + cosR * vy;
+            const float ex = hy.gx - hx.gx - qx, ey = hy.gy - hx.gy - qy;
+            const float tolAlong = std::min(kVerifyMax, kVerifyTolerance + kVerifyShare * len);
+            const float tolAcross = std::min(kVerifyMax + kVerifyTurn * len, kVerifyTolerance + (kVerifyShare + kVerifyTurn) * len);
+            // The ellipse lies within the circle of its larger half-axis: most pairs end here.
+            const float e2 = ex * ex + ey * ey, a2 = tolAlong * tolAlong, c2 = tolAcross * tolAcross;
+            if (e2 > c2)
+                continue;
+            // (along / tolAlong)^2 + (across / tolAcross)^2 <= 1, times len^2 a2 c2 to spare divisions.
+            const float along = ex * qx + ey * qy, across = ey * qx - ex * qy;
+            if (len2 > 0 ? along * along * c2 + across * across * a2 <= a2 * c2 * len2 : e2 <= a2) {
+                ++agree;
+                usedI |= std::uint64_t(1) << hy.i;
+                usedJ |= std::uint64_t(1) << hy.j;
+            }
+        }
+#ifdef FP_MATCH_TRACE
+        g_precheckBest = std::max(g_precheckBest, agree);
+#endif
+        if (agree >= need)
+            return true;
+    }
+    return false;
+}
+
+} // namespace fpengine
