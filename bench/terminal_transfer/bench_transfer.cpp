@@ -2,7 +2,9 @@
 // process of its own as a real terminal is) and backs them up again into an empty database and
 // program folder, over each TCP link on loopback. Prints the exchanges per second against bare
 // exchanges of the same link, the PC's share of each run (database and template files, timed
-// where the operations call them) and the growth of the resident memory.
+// where the operations call them) and the growth of the resident memory. A template file written
+// on a thread of its own while the exchanges go on counts only with the time the operation waited
+// for it; its own time is shown apart.
 //   bench_transfer [employees=5000] [--link server|client]
 #include "Clock.h"
 #include "CommLog.h"
@@ -84,16 +86,21 @@ private:
     qint64& m_ns;
 };
 
+// Time in the template files: on the operation's thread in `ns`, on other threads (overlapping
+// the exchanges) in `asideNs`.
 class TimedTemplates final : public TemplateFolder
 {
 public:
-    TimedTemplates(const QString& appDir, qint64& ns, qint64& syncNs) : TemplateFolder(appDir), m_ns(ns), m_syncNs(syncNs) {}
+    TimedTemplates(const QString& appDir, qint64& ns, qint64& asideNs, qint64& syncNs)
+        : TemplateFolder(appDir), m_ns(ns), m_asideNs(asideNs), m_syncNs(syncNs)
+    {
+    }
     bool write(std::uint64_t id, int finger, const QByteArray& t) override
     {
         QElapsedTimer timer;
         timer.start();
         const bool ok = TemplateFolder::write(id, finger, t);
-        m_ns += timer.nsecsElapsed();
+        (std::this_thread::get_id() == m_thread ? m_ns : m_asideNs) += timer.nsecsElapsed();
         return ok;
     }
     bool read(std::uint64_t id, int finger, QByteArray& t) const override
@@ -115,7 +122,9 @@ public:
 
 private:
     qint64& m_ns;
+    qint64& m_asideNs;
     qint64& m_syncNs;
+    const std::thread::id m_thread = std::this_thread::get_id();
 };
 
 QByteArray benchTemplate(int id, int finger)
@@ -157,7 +166,8 @@ struct Run {
     bool ok = false;
     double seconds = 0;
     double dbSeconds = 0;
-    double fileSeconds = 0;
+    double fileSeconds = 0;  // on the operation's thread, and waiting for the writer's
+    double asideSeconds = 0; // on the writer's thread
     double syncSeconds = 0;
     long rssDeltaKb = 0;
 };
@@ -165,13 +175,15 @@ struct Run {
 Run runOperation(TerminalLink& link, bool backup, TerminalEmployees& employees, const QString& appDir,
                  const TerminalCodePage& codePage)
 {
-    qint64 dbNs = 0, fileNs = 0, syncNs = 0;
+    qint64 dbNs = 0, fileNs = 0, asideNs = 0, syncNs = 0;
+    std::int64_t waitNs = 0;
     TimedEmployees timedEmployees(employees, dbNs);
-    TimedTemplates templates(appDir, fileNs, syncNs);
+    TimedTemplates templates(appDir, fileNs, asideNs, syncNs);
     TransferContext c;
     c.employees = &timedEmployees;
     c.templates = &templates;
     c.codePage = &codePage;
+    c.templateWaitNs = &waitNs;
     Run run;
     const long rss = residentKb();
     QElapsedTimer timer;
@@ -183,7 +195,8 @@ Run runOperation(TerminalLink& link, bool backup, TerminalEmployees& employees, 
     }
     run.seconds = timer.nsecsElapsed() / 1e9;
     run.dbSeconds = dbNs / 1e9;
-    run.fileSeconds = fileNs / 1e9;
+    run.fileSeconds = (fileNs + waitNs) / 1e9;
+    run.asideSeconds = asideNs / 1e9;
     run.syncSeconds = syncNs / 1e9;
     run.rssDeltaKb = residentKb() - rss;
     return run;
@@ -249,9 +262,11 @@ int main(int argc, char** argv)
 
     std::printf("%d employees, 2 fingers each; termsim over loopback; SQLite as the program keeps it\n", count);
     std::printf("ex/s: exchanges per second; bare: the counts command alone on the same link\n"
-                "PC share: database + template files (+ their one flush) of the run's time\n");
-    std::printf("%-11s %-8s %9s %9s %8s %9s %8s %9s %7s %7s %9s\n", "link", "run", "exchanges", "ex/s", "of bare",
-                "seconds", "PC share", "database", "files", "flush", "rss kB");
+                "PC share: database + template files (+ their one flush) of the run's time\n"
+                "files: on the operation's thread and waiting for the writer thread; aside: the writer\n"
+                "thread's own, while the exchanges go on (not in the share)\n");
+    std::printf("%-11s %-8s %9s %9s %8s %9s %8s %9s %7s %7s %7s %9s\n", "link", "run", "exchanges", "ex/s", "of bare",
+                "seconds", "PC share", "database", "files", "aside", "flush", "rss kB");
     int failures = 0;
     for (const int mode : modes) {
         PeerServer server(clock, log);
@@ -304,10 +319,10 @@ int main(int argc, char** argv)
              {std::tuple {"restore", restore, restoreExchanges}, std::tuple {"backup", backup, backupExchanges}}) {
             const double rate = exchanges / run.seconds;
             const double pc = run.dbSeconds + run.fileSeconds + run.syncSeconds;
-            std::printf("%-11s %-8s %9d %9.0f %7.0f%% %9.2f %7.1f%% %8.2fs %6.2fs %6.2fs %9ld%s\n",
+            std::printf("%-11s %-8s %9d %9.0f %7.0f%% %9.2f %7.1f%% %8.2fs %6.2fs %6.2fs %6.2fs %9ld%s\n",
                         mode == lmLanServer ? "LAN server" : "LAN client", name, exchanges, rate, 100 * rate / bare,
-                        run.seconds, 100 * pc / run.seconds, run.dbSeconds, run.fileSeconds, run.syncSeconds,
-                        run.rssDeltaKb, run.ok ? "" : "  FAILED");
+                        run.seconds, 100 * pc / run.seconds, run.dbSeconds, run.fileSeconds, run.asideSeconds,
+                        run.syncSeconds, run.rssDeltaKb, run.ok ? "" : "  FAILED");
         }
         terminal.terminate();
         terminal.waitForFinished(3000);

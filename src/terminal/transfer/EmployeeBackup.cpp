@@ -2,6 +2,7 @@
 
 #include "TemplateFolder.h"
 #include "TemplateTransfer.h"
+#include "TemplateWriter.h"
 #include "TerminalCommands.h"
 #include "TerminalEmployees.h"
 #include "TerminalLink.h"
@@ -76,6 +77,11 @@ bool BackupEmployees(TerminalLink& link, std::uint64_t terminalId, TransferConte
         if (!filesSynced)
             c.templates->sync();
     });
+    // The first finger's file is written on the writer's thread while the second one is on the
+    // wire; the last one of an employee here, once the writer is done. So every file of an
+    // employee is written, or its failure known, before the next employee is kept. Made after the
+    // flush above, the writer is done before it.
+    TemplateWriter writer(*c.templates, c.templateWaitNs);
 
     QSet<std::uint64_t> seen; // a user the terminal lists twice is kept once, as first listed
     for (const TerminalUser& u : users) {
@@ -101,10 +107,12 @@ bool BackupEmployees(TerminalLink& link, std::uint64_t terminalId, TransferConte
             c.line("BackupDbError", "The database refused employee %s: %s", {number(u.employeeId), c.employees->lastError()});
             return false;
         }
+        const bool both = (u.fingers & 3) == 3;
         for (int finger = 1; finger <= 2; ++finger) {
             if ((u.fingers & (1 << (finger - 1))) == 0)
                 continue;
-            if (!DownloadTemplate(link, *c.templates, u.employeeId, finger, terminalId)) {
+            const bool inBackground = both && finger == 1;
+            if (!DownloadTemplate(link, writer, u.employeeId, finger, terminalId, inBackground)) {
                 c.line("BackupData10", "Backup fingerprints failed!");
                 return false;
             }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 class TemplateFolder;
@@ -24,6 +25,7 @@ struct TransferContext {
     std::function<void()> pump;                      // keeps the window alive between exchanges
     std::function<void(bool busy)> busyCursor;
     std::function<void(const QString& text)> notice; // a notice box
+    std::int64_t* templateWaitNs = nullptr;          // when set, gets the time spent waiting for template writes
 
     // A text of section CommResource.
     QString text(const char* key, const char* defaultText) const;

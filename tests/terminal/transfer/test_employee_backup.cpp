@@ -3,6 +3,7 @@
 #include "EmployeeBackup.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace TerminalFrame;
 
@@ -162,6 +163,33 @@ TEST_F(BackupTest, AFailedTemplateEndsTheBackupAfterItsEmployee)
     EXPECT_EQ(cursorDepth, 0);
     // The progress line names the user whose template failed.
     EXPECT_EQ(lines.at(lines.size() - 2), "Backup employee:3(User3)");
+}
+
+TEST_F(BackupTest, AFileThatCannotBeWrittenEndsTheBackupAfterItsEmployee)
+{
+    // A folder where a template file should go: the file cannot replace it. The first finger of
+    // a user with both is written while the second is on the wire, the second one after.
+    for (const int finger : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "finger " << finger);
+        QSqlQuery(database.connection()).exec(QStringLiteral("DELETE FROM Userinfo"));
+        QDir(dir.file("Template")).removeRecursively();
+        emulator.updateState([](TerminalState& s) { s.users.clear(); });
+        addUsers(5, 3);
+        lines.clear();
+        const QString blocked = QStringLiteral("Template/3_%1.vtp").arg(finger - 1);
+        ASSERT_TRUE(QDir().mkpath(dir.file(blocked)));
+        EXPECT_FALSE(backup());
+        EXPECT_EQ(lines.last(), stamp("Backup fingerprints failed!"));
+        EXPECT_EQ(lines.at(lines.size() - 2), "Backup employee:3(User3)");
+        EXPECT_EQ(employeeCount(), 3);
+        EXPECT_EQ(templateFile(2, 2), SimTemplate(2, 2));
+        EXPECT_EQ(templateFile(3, 1).isEmpty(), finger == 1);
+        EXPECT_TRUE(templateFile(3, 2).isEmpty());
+        EXPECT_TRUE(QFileInfo(dir.file(blocked)).isDir());
+        // The files before the failed one and nothing after it.
+        EXPECT_EQ(QDir(dir.file("Template")).entryList(QDir::Files).size(), 3 + finger);
+        EXPECT_EQ(cursorDepth, 0);
+    }
 }
 
 TEST_F(BackupTest, ADatabaseRefusalEndsTheBackupWithALine)
