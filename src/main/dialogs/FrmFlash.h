@@ -15,6 +15,9 @@ class FrmFlash : public QWidget
     Q_OBJECT
 public:
     FrmFlash(const LanguageFile& language, const TFontSet& fontSet, QWidget* parent = nullptr);
+    // Hidden while still whole: hiding a window may hand on input that waits (a key pressed as
+    // start-up ends), which must never reach a splash already half destroyed.
+    ~FrmFlash() override { hide(); }
 
     void setInfo(const QString& text);
     QLabel* info() const { return m_info; }
