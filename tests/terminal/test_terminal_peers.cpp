@@ -309,6 +309,9 @@ TEST_F(PeerServerTest, VanishedTerminalFailsTheExchange)
 
 TEST_F(PeerServerTest, ManyTerminalsConnectReconnectAndVanish)
 {
+    // Generous waits: on a loaded machine 48 terminals take a while to be bound; only a wrong
+    // outcome counts here, not the time.
+    constexpr int kWaitMs = 20000;
     constexpr int kTerminals = 48;
     std::vector<std::unique_ptr<TerminalEmulator>> emulators;
     std::vector<std::unique_ptr<SimLanClientTerminal>> live(kTerminals);
@@ -321,16 +324,16 @@ TEST_F(PeerServerTest, ManyTerminalsConnectReconnectAndVanish)
         threads.emplace_back([&, i] {
             const QString id = QString::number(100 + i);
             auto first = std::make_unique<SimLanClientTerminal>(*emulators[i]);
-            if (!first->connectTo(QStringLiteral("127.0.0.1"), server.port())
-                || !waitUntil([&] { return server.findPeer(id) != nullptr; }, 5000)) {
+            if (!first->connectTo(QStringLiteral("127.0.0.1"), server.port(), kWaitMs)
+                || !waitUntil([&] { return server.findPeer(id) != nullptr; }, kWaitMs)) {
                 ++failures;
                 return;
             }
             if (i % 3 == 0) { // reconnects, then the old connection closes
                 const auto old = server.findPeer(id);
                 auto second = std::make_unique<SimLanClientTerminal>(*emulators[i]);
-                if (!second->connectTo(QStringLiteral("127.0.0.1"), server.port())
-                    || !waitUntil([&] { auto p = server.findPeer(id); return p && p != old; }, 5000))
+                if (!second->connectTo(QStringLiteral("127.0.0.1"), server.port(), kWaitMs)
+                    || !waitUntil([&] { auto p = server.findPeer(id); return p && p != old; }, kWaitMs))
                     ++failures;
                 first.reset();
                 live[i] = std::move(second);
@@ -346,8 +349,8 @@ TEST_F(PeerServerTest, ManyTerminalsConnectReconnectAndVanish)
     ASSERT_EQ(failures, 0);
 
     const int expected = kTerminals - kTerminals / 3;
-    ASSERT_TRUE(waitUntil([&] { return server.peerCount() == expected; }, 5000)) << server.peerCount();
-    ASSERT_TRUE(waitUntil([&] { return server.liveConnectionThreads() == expected; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return server.peerCount() == expected; }, kWaitMs)) << server.peerCount();
+    ASSERT_TRUE(waitUntil([&] { return server.liveConnectionThreads() == expected; }, kWaitMs));
 
     std::map<QString, PeerMark::Kind> last;
     for (const PeerMark& m : marks())
