@@ -2,18 +2,12 @@
 
 #include "FingerImage.h"
 #include "Neighbourhood.h"
+#include "RotationTable.h"
+#include "Tunable.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#ifdef FP_TUNE
-#include <cstdlib>
-#define TUNABLE(type, name, value) \
-    static const type name = [] { const char* e = std::getenv(#name); return e ? type(std::atof(e)) : type(value); }();
-#else
-#define TUNABLE(type, name, value) constexpr type name = value;
-#endif
 
 namespace fpengine {
 
@@ -54,31 +48,6 @@ TUNABLE(double, kScoreScale, 1.25)
 // both mostly outside each other is what chance gives between different fingers.
 TUNABLE(double, kCoverageFull, 0.8)
 TUNABLE(double, kCoveragePower, 1.0)
-
-inline int angleDiff(int a, int b) // b - a in -32..31
-{
-    return ((b - a + 96) & 63) - 32;
-}
-
-struct Rotations
-{
-    float cosR[Matcher::kRotations];
-    float sinR[Matcher::kRotations];
-    Rotations()
-    {
-        for (int r = 0; r < Matcher::kRotations; ++r) {
-            const double a = (r - Matcher::kMaxRotationSteps) * 2.0 * M_PI / FeatureCodec::kAngleSteps;
-            cosR[r] = float(std::cos(a));
-            sinR[r] = float(std::sin(a));
-        }
-    }
-};
-
-const Rotations& rotations()
-{
-    static const Rotations t;
-    return t;
-}
 
 inline float wrapRadians(float a)
 {
@@ -513,7 +482,7 @@ bool Matcher::prepare(const ScannerFeature& feature, Probe& out)
     out.hull.build(out.m.x, out.m.y, out.m.count);
     out.near.build(out.m);
     out.nearIndex.build(out.near, out.m.count);
-    const Rotations& t = rotations();
+    const RotationTable& t = rotations();
     for (int i = 0; i < out.m.count; ++i) {
         const float px = out.m.x[i] - kCentreX, py = out.m.y[i] - kCentreY;
         for (int r = 0; r < kRotations; ++r) {

@@ -1,18 +1,12 @@
 #include "Matcher.h"
 
 #include "FingerImage.h"
+#include "RotationTable.h"
+#include "Tunable.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#ifdef FP_TUNE
-#include <cstdlib>
-#define TUNABLE(type, name, value) \
-    static const type name = [] { const char* e = std::getenv(#name); return e ? type(std::atof(e)) : type(value); }();
-#else
-#define TUNABLE(type, name, value) constexpr type name = value;
-#endif
 
 namespace fpengine {
 
@@ -33,31 +27,6 @@ TUNABLE(float, kVerifyTolerance, 6.f)
 TUNABLE(float, kVerifyShare, 0.12f)
 TUNABLE(float, kVerifyMax, 16.f)
 TUNABLE(float, kVerifyTurn, 0.1f) // radians of rotation the minutia directions leave open
-
-inline int angleDiff(int a, int b) // b - a in -32..31
-{
-    return ((b - a + 96) & 63) - 32;
-}
-
-struct Rotations
-{
-    float cosR[Matcher::kRotations];
-    float sinR[Matcher::kRotations];
-    Rotations()
-    {
-        for (int r = 0; r < Matcher::kRotations; ++r) {
-            const double a = (r - Matcher::kMaxRotationSteps) * 2.0 * M_PI / FeatureCodec::kAngleSteps;
-            cosR[r] = float(std::cos(a));
-            sinR[r] = float(std::sin(a));
-        }
-    }
-};
-
-const Rotations& rotations()
-{
-    static const Rotations t;
-    return t;
-}
 
 } // namespace
 
@@ -238,7 +207,7 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
     // with their distance (the skin stretches between them) but stays inside a bound (chance
     // agreement grows with it). Enough hits agreeing with one of them, each a pair of minutiae
     // that no other agreeing hit uses on either side, make the candidate worth a full comparison.
-    const Rotations& t = rotations();
+    const RotationTable& t = rotations();
     for (int x = 0; x < nHits; ++x) {
         const Hit& hx = sorted[x];
         const int r = hx.r + kMaxRotationSteps;

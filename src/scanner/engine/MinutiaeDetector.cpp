@@ -1,15 +1,9 @@
 #include "MinutiaeDetector.h"
 
+#include "Tunable.h"
+
 #include <algorithm>
 #include <cmath>
-
-#ifdef FP_TUNE
-#include <cstdlib>
-#define TUNABLE(type, name, value) \
-    static const type name = [] { const char* e = std::getenv(#name); return e ? type(std::atof(e)) : type(value); }();
-#else
-#define TUNABLE(type, name, value) constexpr type name = value;
-#endif
 
 namespace fpengine {
 
