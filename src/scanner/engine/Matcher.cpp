@@ -264,11 +264,12 @@ int consolidate(const Matcher::Probe& pr, const Gallery& gal, int i0, int j0, st
     std::sort(order, order + m);
     for (int k = 0; k < m; ++k)
         order[k] &= 63;
-    for (int k = 0; k < m; ++k) {
-        const int i = order[k];
+    // Pairs probe minutia i with the nearest free gallery minutia of a like direction where the
+    // pairs so far expect it, within a tolerance that grows with the distance to them.
+    const auto pairNearest = [&](int i, float base, float growth, float most) {
         float ex, ey, nearest;
         expected(i, ex, ey, nearest);
-        const float tol = std::min(kToleranceMax, kToleranceBase + kToleranceGrowth * nearest);
+        const float tol = std::min(most, base + growth * nearest);
         const int pa = (p.angle[i] + rotSteps) & 63;
         int best = -1;
         float bestD2 = tol * tol;
@@ -284,7 +285,9 @@ int consolidate(const Matcher::Probe& pr, const Gallery& gal, int i0, int j0, st
         });
         if (best >= 0)
             accept(i, best, bestD2, tol);
-    }
+    };
+    for (int k = 0; k < m; ++k)
+        pairNearest(order[k], kToleranceBase, kToleranceGrowth, kToleranceMax);
     if (kRecheck) {
         // Each pair again, against what the others around it expect: pairs of one finger agree
         // with their neighbours, chance pairs only with the loose tolerance they were found in.
@@ -327,29 +330,9 @@ int consolidate(const Matcher::Probe& pr, const Gallery& gal, int i0, int j0, st
                 break;
         }
         // And the minutiae still unpaired, against the whole field.
-        for (int k = 0; k < m; ++k) {
-            const int i = order[k];
-            if (galleryOf[i] >= 0)
-                continue;
-            float ex, ey, nearest;
-            expected(i, ex, ey, nearest);
-            const float tol = std::min(kRecheckMax, kRecheckBase + kRecheckGrowth * nearest);
-            const int pa = (p.angle[i] + rotSteps) & 63;
-            int best = -1;
-            float bestD2 = tol * tol;
-            gal.grid.visit(ex, ey, tol, [&](int j) {
-                if (galleryUsed[j])
-                    return;
-                const float dx = g.x[j] - ex, dy = g.y[j] - ey;
-                const float d2 = dx * dx + dy * dy;
-                if (d2 > bestD2 || (d2 == bestD2 && j > best) || std::abs(angleDiff(pa, g.angle[j])) > kAngleTolerance)
-                    return;
-                bestD2 = d2;
-                best = j;
-            });
-            if (best >= 0)
-                accept(i, best, bestD2, tol);
-        }
+        for (int k = 0; k < m; ++k)
+            if (galleryOf[order[k]] < 0)
+                pairNearest(order[k], kRecheckBase, kRecheckGrowth, kRecheckMax);
     }
     for (int pass = 0; pass < kRefine && n >= 3; ++pass) {
         if (pass > 0) {
