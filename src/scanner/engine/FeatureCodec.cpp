@@ -1,6 +1,7 @@
 #include "FeatureCodec.h"
 
 #include "FingerImage.h"
+#include "NearestFew.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,27 +102,16 @@ void FeatureCodec::computeKeys(const PackedMinutiae& m, std::uint16_t* keys)
     const int n = std::min(m.count, kMaxKeyed), slots = keySlots(m.count);
     for (int i = 0; i < n; ++i) {
         // The nearest few neighbours at least 3 px away, nearest first (ties by index).
-        int nb[kKeyRanks], nd[kKeyRanks];
-        int found = 0;
+        NearestFew<kKeyRanks> near;
         for (int j = 0; j < m.count; ++j) {
             const int dx = m.x[j] - m.x[i], dy = m.y[j] - m.y[i];
             const int d2 = dx * dx + dy * dy;
-            if (j == i || d2 < 9 || d2 >= int(maxDistance * maxDistance))
-                continue;
-            int k = found < kKeyRanks ? found++ : kKeyRanks;
-            if (k == kKeyRanks) {
-                if (d2 >= nd[kKeyRanks - 1])
-                    continue;
-                k = kKeyRanks - 1;
-            }
-            while (k > 0 && nd[k - 1] > d2) {
-                nb[k] = nb[k - 1];
-                nd[k] = nd[k - 1];
-                --k;
-            }
-            nb[k] = j;
-            nd[k] = d2;
+            if (j != i && d2 >= 9 && d2 < int(maxDistance * maxDistance))
+                near.offer(j, d2);
         }
+        const int found = near.count;
+        const int* nb = near.index;
+        const int* nd = near.d2;
         for (int rank = 0; rank < kKeyRanks; ++rank) {
             const int slot = rank * n + i;
             if (slot >= slots)

@@ -1,5 +1,7 @@
 #include "Neighbourhood.h"
 
+#include "NearestFew.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,25 +63,13 @@ void Neighbourhood::build(const PackedMinutiae& m)
             const int d2 = dx * dx + dy * dy;
             d2s[j] = (d2 < kMinDistance2 || d2 > kReach2) ? kFar : d2;
         }
-        int nearest[kNeighbours];
-        int nearestD2[kNeighbours];
-        int n = 0;
-        int worst = kFar;
-        for (int j = 0; j < m.count; ++j) {
-            const int d2 = d2s[j];
-            if (d2 >= worst && (n == kNeighbours || d2 == kFar))
-                continue;
-            int k = n < kNeighbours ? n++ : n - 1;
-            while (k > 0 && nearestD2[k - 1] > d2) {
-                nearest[k] = nearest[k - 1];
-                nearestD2[k] = nearestD2[k - 1];
-                --k;
-            }
-            nearest[k] = j;
-            nearestD2[k] = d2;
-            if (n == kNeighbours)
-                worst = nearestD2[n - 1];
-        }
+        NearestFew<kNeighbours> near;
+        for (int j = 0; j < m.count; ++j)
+            if (d2s[j] != kFar)
+                near.offer(j, d2s[j]);
+        const int n = near.count;
+        const int* nearest = near.index;
+        const int* nearestD2 = near.d2;
         count[i] = n;
         for (int k = 0; k < n; ++k) {
             const int j = nearest[k];
