@@ -2,6 +2,7 @@
 
 #include "FingerImage.h"
 #include "Neighbourhood.h"
+#include "PairEvidence.h"
 #include "RotationTable.h"
 #include "Tunable.h"
 
@@ -42,12 +43,12 @@ TUNABLE(float, kRecheckBase, 5.f)
 TUNABLE(float, kRecheckGrowth, 0.05f)
 TUNABLE(float, kRecheckMax, 9.f)
 TUNABLE(float, kAreaMargin, 8.f)
-TUNABLE(int, kAreaFloor, 10)
-TUNABLE(double, kScoreScale, 1.25)
+TUNABLE(float, kAreaFloor, 9.5f)
+TUNABLE(double, kScoreScale, 0.69)
 // Two prints of one finger overlap over most of at least one of them; an alignment that leaves
 // both mostly outside each other is what chance gives between different fingers.
-TUNABLE(double, kCoverageFull, 0.8)
-TUNABLE(double, kCoveragePower, 1.0)
+TUNABLE(double, kCoverageFull, 0.65)
+TUNABLE(double, kCoveragePower, 0.8)
 
 inline float wrapRadians(float a)
 {
@@ -178,10 +179,9 @@ int consolidate(const Matcher::Probe& pr, const Gallery& gal, int i0, int j0, st
     float foundX[kPadded], foundY[kPadded];
     std::fill(foundX, foundX + kPadded, 1e9f);
     std::fill(foundY, foundY + kPadded, 1e9f);
-    float pairWeight[kMax];
     float pairDist[kMax];
     int n = 0;
-    const auto accept = [&](int i, int j, float dist2, float tol) {
+    const auto accept = [&](int i, int j, float dist2) {
         galleryOf[i] = std::int8_t(j);
         galleryUsed[j] = true;
         found[n] = i;
@@ -189,9 +189,6 @@ int consolidate(const Matcher::Probe& pr, const Gallery& gal, int i0, int j0, st
         foundY[n] = float(p.y[i]);
         offX[n] = g.x[j] - rigidX(i);
         offY[n] = g.y[j] - rigidY(i);
-        const float strength = 0.55f + 0.15f * float(std::min<int>(3, gal.votes[i][j]));
-        const float closeness = 1.f - 0.4f * dist2 / (tol * tol);
-        pairWeight[n] = strength * closeness * (p.type[i] == g.type[j] ? 1.f : 0.8f);
         pairDist[n] = std::sqrt(dist2);
         ++n;
     };
@@ -251,7 +248,7 @@ int consolidate(const Matcher::Probe& pr, const Gallery& gal, int i0, int j0, st
     float movedX[kMax], movedY[kMax]; // every probe minutia where the last field puts it
     bool moved = false;
 
-    accept(i0, j0, 0.f, kToleranceBase);
+    accept(i0, j0, 0.f);
     // Outwards from the anchor, nearest first.
     int order[kMax];
     int m = 0;
@@ -284,7 +281,7 @@ int consolidate(const Matcher::Probe& pr, const Gallery& gal, int i0, int j0, st
             best = j;
         });
         if (best >= 0)
-            accept(i, best, bestD2, tol);
+            accept(i, best, bestD2);
     };
     for (int k = 0; k < m; ++k)
         pairNearest(order[k], kToleranceBase, kToleranceGrowth, kToleranceMax);
@@ -316,7 +313,6 @@ int consolidate(const Matcher::Probe& pr, const Gallery& gal, int i0, int j0, st
                 foundY[kept] = foundY[k];
                 offX[kept] = offX[k];
                 offY[kept] = offY[k];
-                pairWeight[kept] = pairWeight[k];
                 pairDist[kept] = pairDist[k];
                 ++kept;
             }
@@ -401,7 +397,7 @@ int consolidate(const Matcher::Probe& pr, const Gallery& gal, int i0, int j0, st
             const Option& op = options[o];
             if (galleryOf[op.i] >= 0 || galleryUsed[op.j])
                 continue;
-            accept(op.i, op.j, op.d2, tol[op.i]);
+            accept(op.i, op.j, op.d2);
         }
     }
 
@@ -428,11 +424,13 @@ int consolidate(const Matcher::Probe& pr, const Gallery& gal, int i0, int j0, st
     for (int j = 0; j < g.count; ++j)
         nGallery += galleryUsed[j] || movedHull.near(g.x[j], g.y[j], kAreaMargin);
     double weight = 0;
-    for (int k = 0; k < n; ++k)
-        weight += pairWeight[k];
+    for (int k = 0; k < n; ++k) {
+        const int i = found[k], j = galleryOf[i];
+        weight += pairEvidence(pairDist[k], angleDiff((p.angle[i] + rotSteps) & 63, g.angle[j]), p.type[i] == g.type[j], gal.votes[i][j]);
+    }
     std::memcpy(pairedWith, galleryOf, sizeof(galleryOf));
-    const double w = weight * kScoreScale;
-    double score = 100.0 * w * w / (double(std::max(nProbe, kAreaFloor)) * std::max(nGallery, kAreaFloor));
+    const double w = std::max(0.0, weight) * kScoreScale;
+    double score = 100.0 * w * w / (std::max<double>(nProbe, kAreaFloor) * std::max<double>(nGallery, kAreaFloor));
     const double coverage = std::max(double(nProbe) / p.count, double(nGallery) / g.count);
     if (coverage < kCoverageFull)
         score *= std::pow(coverage / kCoverageFull, kCoveragePower);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Tunable.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace fpengine {
+
+// How much one pair of minutiae found by an alignment says for the two prints being one finger.
+// A pair of one finger lies close to where the alignment expects it, points the same way, is
+// of the same kind and has neighbours that agree; a pair that chance gave lies anywhere within
+// the tolerance it was looked for in, and is of either kind. Each of these adds its share, so a
+// loose pair of unlike kinds counts for little while a tight, agreeing one counts for nearly
+// two. The shares were fitted on the impostor and genuine pairs of both finger generators.
+namespace evidence {
+TUNABLE(float, kWithin1, 0.55f) // pixels off: under 1
+TUNABLE(float, kWithin2, 0.70f) // 1 to 2
+TUNABLE(float, kWithin3, 0.43f) // 2 to 3
+TUNABLE(float, kWithin4, 0.35f) // 3 to 4
+TUNABLE(float, kWithin6, 0.25f) // 4 to 6
+TUNABLE(float, kFarther, 0.25f) // 6 and more
+TUNABLE(float, kTurned1, 0.05f) // direction off by one 64th of a turn
+TUNABLE(float, kTurned2, -0.30f) // two
+TUNABLE(float, kTurned3, -0.30f) // three (the most a pairing allows)
+TUNABLE(float, kSameKind, 0.55f)
+TUNABLE(float, kPerVote, 0.20f) // per agreeing neighbour, up to three
+} // namespace evidence
+
+inline float pairEvidence(float distance, int angleError, bool sameKind, int votes)
+{
+    using namespace evidence;
+    const float near = distance < 1 ? kWithin1 : distance < 2 ? kWithin2 : distance < 3 ? kWithin3 : distance < 4 ? kWithin4
+                     : distance < 6 ? kWithin6 : kFarther;
+    const int turned = std::abs(angleError);
+    return near + (turned == 0 ? 0.f : turned == 1 ? kTurned1 : turned == 2 ? kTurned2 : kTurned3) + (sameKind ? kSameKind : 0.f)
+         + kPerVote * float(std::min(3, votes));
+}
+
+} // namespace fpengine
