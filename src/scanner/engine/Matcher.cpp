@@ -39,16 +39,21 @@ TUNABLE(float, kSupportPrior, 0.5f)  // weight of "no correction"
 TUNABLE(int, kRecheck, 1)
 TUNABLE(int, kSkipSeen, 0)
 TUNABLE(int, kRefine, 1)
-TUNABLE(float, kRecheckBase, 5.f)
-TUNABLE(float, kRecheckGrowth, 0.05f)
+TUNABLE(float, kRecheckBase, 6.f)
+TUNABLE(float, kRecheckGrowth, 0.08f)
 TUNABLE(float, kRecheckMax, 9.f)
 TUNABLE(float, kAreaMargin, 8.f)
-TUNABLE(float, kAreaFloor, 9.5f)
-TUNABLE(double, kScoreScale, 0.69)
+TUNABLE(float, kAreaFloor, 7.5f)
+// The minutiae of the common area count less than in proportion: a large overlap holds more of
+// the minutiae one extraction missed or made up, a small one holds fewer chances to pair by
+// chance. So a large overlap with half its minutiae paired scores as well as a small one with
+// more of them.
+TUNABLE(double, kAreaPower, 0.75)
+TUNABLE(double, kScoreScale, 0.36)
 // Two prints of one finger overlap over most of at least one of them; an alignment that leaves
 // both mostly outside each other is what chance gives between different fingers.
-TUNABLE(double, kCoverageFull, 0.65)
-TUNABLE(double, kCoveragePower, 0.8)
+TUNABLE(double, kCoverageFull, 0.75)
+TUNABLE(double, kCoveragePower, 0.55)
 
 inline float wrapRadians(float a)
 {
@@ -430,7 +435,7 @@ int consolidate(const Matcher::Probe& pr, const Gallery& gal, int i0, int j0, st
     }
     std::memcpy(pairedWith, galleryOf, sizeof(galleryOf));
     const double w = std::max(0.0, weight) * kScoreScale;
-    double score = 100.0 * w * w / (std::max<double>(nProbe, kAreaFloor) * std::max<double>(nGallery, kAreaFloor));
+    double score = 100.0 * w * w / std::pow(std::max<double>(nProbe, kAreaFloor) * std::max<double>(nGallery, kAreaFloor), kAreaPower);
     const double coverage = std::max(double(nProbe) / p.count, double(nGallery) / g.count);
     if (coverage < kCoverageFull)
         score *= std::pow(coverage / kCoverageFull, kCoveragePower);

@@ -12,19 +12,20 @@ namespace fpengine {
 // of the same kind and has neighbours that agree; a pair that chance gave lies anywhere within
 // the tolerance it was looked for in, and is of either kind. Each of these adds its share, so a
 // loose pair of unlike kinds counts for little while a tight, agreeing one counts for nearly
-// two. The shares were fitted on the impostor and genuine pairs of both finger generators.
+// two, and one far off or turned counts against: chance puts pairs there more often than skin
+// does. The shares were fitted on the impostor and genuine pairs of both finger generators.
 namespace evidence {
 TUNABLE(float, kWithin1, 0.55f) // pixels off: under 1
-TUNABLE(float, kWithin2, 0.70f) // 1 to 2
-TUNABLE(float, kWithin3, 0.43f) // 2 to 3
-TUNABLE(float, kWithin4, 0.35f) // 3 to 4
-TUNABLE(float, kWithin6, 0.25f) // 4 to 6
-TUNABLE(float, kFarther, 0.25f) // 6 and more
-TUNABLE(float, kTurned1, 0.05f) // direction off by one 64th of a turn
-TUNABLE(float, kTurned2, -0.30f) // two
+TUNABLE(float, kWithin2, 0.60f) // 1 to 2
+TUNABLE(float, kWithin3, 0.48f) // 2 to 3
+TUNABLE(float, kWithin4, 0.30f) // 3 to 4
+TUNABLE(float, kWithin6, 0.20f) // 4 to 6
+TUNABLE(float, kFarther, -0.30f) // 6 and more
+TUNABLE(float, kTurned1, 0.10f) // direction off by one 64th of a turn
+TUNABLE(float, kTurned2, -0.20f) // two
 TUNABLE(float, kTurned3, -0.30f) // three (the most a pairing allows)
 TUNABLE(float, kSameKind, 0.55f)
-TUNABLE(float, kPerVote, 0.20f) // per agreeing neighbour, up to three
+TUNABLE(float, kPerVote, 0.15f) // per agreeing neighbour, up to three
 } // namespace evidence
 
 inline float pairEvidence(float distance, int angleError, bool sameKind, int votes)
