@@ -41,7 +41,7 @@ TUNABLE(int, kSkipSeen, 0)
 TUNABLE(int, kRefine, 1)
 TUNABLE(float, kRecheckBase, 6.f)
 TUNABLE(float, kRecheckGrowth, 0.08f)
-TUNABLE(float, kRecheckMax, 9.f)
+TUNABLE(float, kRecheckMax, 11.f)
 TUNABLE(float, kAreaMargin, 8.f)
 TUNABLE(float, kAreaFloor, 7.5f)
 // The minutiae of the common area count less than in proportion: a large overlap holds more of
