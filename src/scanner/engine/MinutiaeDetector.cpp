@@ -219,6 +219,10 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
             c.m.y = float(y);
             const float field = en.orientationAt(x, y);
             ++mark;
+            // The lines' first pixels are taken before tracing: where two of them touch (a fork
+            // whose pixels make a triangle), one line must not run off along the other.
+            for (int b = 0; b < cn; ++b)
+                stamp[std::size_t(starts[b][1]) * w + starts[b][0]] = mark;
             for (int b = 0; b < cn; ++b) {
                 c.lines[b] = trace(sk, stamp, mark, x, y, starts[b][0], starts[b][1], traceLen);
                 c.dirs[b] = std::atan2(float(c.lines[b].y - y), float(c.lines[b].x - x));

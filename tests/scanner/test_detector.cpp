@@ -1,0 +1,95 @@
+#include "ImageEnhancer.h"
+#include "MinutiaeDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace fpengine;
+
+namespace {
+
+constexpr int kSide = 64;
+
+struct Point
+{
+    int x, y;
+};
+
+// The eight ways to turn and mirror a square picture about its centre.
+Point turned(Point p, int symmetry)
+{
+    int x = p.x, y = p.y;
+    if (symmetry & 4)
+        std::swap(x, y);
+    if (symmetry & 1)
+        x = kSide - 1 - x;
+    if (symmetry & 2)
+        y = kSide - 1 - y;
+    return {x, y};
+}
+
+// A picture whose ridges are the drawn one-pixel lines: finger everywhere but a frame along the
+// picture's border (lines run out there, as ridges do at the edge of a print), one ridge flow.
+struct DrawnRidges
+{
+    EnhancedImage image;
+
+    explicit DrawnRidges(float flow)
+    {
+        EnhancedImage& e = image;
+        e.width = e.height = kSide;
+        e.blocksX = e.blocksY = kSide / EnhancedImage::kBlock;
+        e.ridges.assign(kSide * kSide, 0);
+        e.edgeDistance.resize(kSide * kSide);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                e.edgeDistance[y * kSide + x] = std::uint8_t(std::min({x, y, kSide - 1 - x, kSide - 1 - y}) + 1);
+        e.orientation.assign(e.blocksX * e.blocksY, flow);
+        e.coherence.assign(e.blocksX * e.blocksY, 1.f);
+        e.blockMask.assign(e.blocksX * e.blocksY, 1);
+        e.ridgePeriod = 9.f;
+    }
+    void set(Point p) { image.ridges[p.y * kSide + p.x] = 1; }
+    // A straight run of pixels from a point by a step, up to the picture's border.
+    void run(Point from, int dx, int dy, int symmetry)
+    {
+        for (Point p = from; p.x >= 0 && p.y >= 0 && p.x < kSide && p.y < kSide; p.x += dx, p.y += dy)
+            set(turned(p, symmetry));
+    }
+    void set(Point p, int symmetry) { set(turned(p, symmetry)); }
+};
+
+} // namespace
+
+TEST(MinutiaeDetector, ForkWhoseFirstPixelsTouchIsOneBifurcation)
+{
+    // A ridge from the left forks at (32, 32) into arms that run up and down to the right. The
+    // arms' first pixels, right of and below the fork, touch each other: thinning leaves such
+    // triangles where a ridge splits. Each line of the fork must be followed along its own pixels,
+    // not into its neighbour's, or the fork looks like a knot of skeleton and is thrown away.
+    const Point fork{32, 32};
+    for (int symmetry = 0; symmetry < 8; ++symmetry) {
+        SCOPED_TRACE("symmetry " + std::to_string(symmetry));
+        DrawnRidges drawn((symmetry & 4) ? float(M_PI / 2) : 0.f);
+        drawn.run({32, 32}, -1, 0, symmetry); // the stem
+        drawn.set({33, 32}, symmetry);        // upper arm: one step right, then diagonally up
+        drawn.run({34, 31}, 1, -1, symmetry);
+        drawn.set({32, 33}, symmetry);        // lower arm: one step down, then diagonally down
+        drawn.run({33, 34}, 1, 1, symmetry);
+
+        const std::vector<Minutia> found = MinutiaeDetector::detect(drawn.image);
+        EXPECT_EQ(found.size(), 1u);
+        if (found.size() != 1)
+            continue;
+        const Point at = turned(fork, symmetry);
+        EXPECT_EQ(found[0].type, MinutiaType::Bifurcation);
+        EXPECT_LE(std::hypot(found[0].x - at.x, found[0].y - at.y), 2.0);
+        // Along the stem, which runs to the left of the unturned picture.
+        const Point stem = turned({0, 32}, symmetry);
+        const double toStem = std::atan2(stem.y - at.y, stem.x - at.x);
+        EXPECT_LT(std::abs(std::remainder(found[0].angle - toStem, 2 * M_PI)), 0.2);
+    }
+}
