@@ -439,7 +439,7 @@ void printSideBySide(const std::vector<Result>& results)
     for (const Result& r : results)
         std::printf(" %10s", r.name.c_str());
     std::printf("\n");
-    for (double rate : {1e-2, 3e-3, 1e-3, 3e-4, 1e-4, 3e-5, 1e-5, 3e-6}) {
+    for (double rate : {1e-2, 3e-3, 1e-3, 3e-4, 1e-4, 5e-5, 3e-5, 2e-5, 1e-5, 6e-6, 3e-6}) {
         std::printf("  %.0e", rate);
         for (const Result& r : results)
             std::printf(" %10d", r.scoreForRate(rate));
