@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <string>
 #include <thread>
 
 using namespace fpengine;
@@ -180,6 +181,45 @@ TEST(FingerprintEngine, SearchesTheLibraryForAllMatches)
         EXPECT_GE(i, int(library.size()) - 2);
     EXPECT_EQ(all.size(), 2u);
     EXPECT_LT(VmrMatchN(probe, library.data(), 0, 9), 0);
+}
+
+// Presses of one finger the full comparison accepts, but whose neighbour keys agree on too few
+// hits to pass on their own (minutiae missing on one side change which neighbours are nearest,
+// so most keys find no counterpart); the search must still find them.
+TEST(FingerprintEngine, SearchFindsMatesWhoseFewKeyHitsAgree)
+{
+    const auto feature = [](const char* hex) {
+        ScannerFeature f;
+        for (std::size_t i = 0; i < kStoredFeatureSize; ++i)
+            f.bytes[i] = std::uint8_t(std::stoi(std::string(hex + 2 * i, 2), nullptr, 16));
+        FeatureCodec::addSearchKeys(f);
+        return f;
+    };
+    const struct
+    {
+        const char* probe;
+        const char* mate;
+    } cases[] = {
+        {"4d43580120388177985c934ef68fd97a619354a55bf066aa4c48b54648ed2cacb876a1817084ca6c4497409a9b6e704cfa83"
+         "f582735ef073bb5c44ce384cc7427ee08270ca5cba84f6586e5e55764c8137fcbf7976b5c3f633d8b6446a3e75d974565be8"
+         "4e5eb20000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "00000000000000000000000000000000000000",
+         "6043580130139428c00a986c483d468040ce0c9765ce52c20e2fad8841a7123826746f2fe68c22de56af14195a8a4e2a761d"
+         "370243bd8e1a227e8278387217e81a45822bd4862b94107739da9ad01492864063ec0c2a1cf8598a20a395466987305c18ee"
+         "a322d87fa02a65a41eb3475888b92479c51e58752c5662221d147ab8625a2adf084c528e5b0d72bd9350096e060d3882b7a8"
+         "48000000000000000000000000000000000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.probe);
+        const ScannerFeature probe = feature(c.probe), mate = feature(c.mate);
+        ASSERT_TRUE(FeatureCodec::hasSearchKeys(mate));
+        ASSERT_GE(Matcher::compare(probe, mate), Matcher::threshold(9));
+        std::vector<ScannerFeature> library;
+        for (const GeneratedPress& p : GeneratedPresses())
+            library.push_back(p.feature);
+        library.push_back(mate);
+        EXPECT_EQ(VmrMatchN(probe, library.data(), std::int16_t(library.size()), 9), std::int16_t(library.size() - 1));
+    }
 }
 
 TEST(FingerprintEngine, SameResultsOnEveryThread)

@@ -41,7 +41,8 @@ public:
 
     // The probe's search keys with their tolerances spread out, for the quick 1:N pre-check:
     // a candidate goes on to the full comparison only when several of its minutiae find
-    // partners by key that agree on one rotation and shift. The check lets through nearly every
+    // partners by key that agree on one rotation and shift, or, when a few less agree, when the
+    // alignment they give pairs enough of its minutiae (AlignedPairs). The check lets through nearly every
     // candidate a full comparison would accept and few others (the benchmark prints both shares).
     struct SearchIndex
     {
@@ -49,6 +50,10 @@ public:
         std::uint16_t start[FeatureCodec::kKeySpace + 1]; // entries of key k: start[k] .. start[k + 1]
         std::int8_t minutia[kMaxEntries];                  // the probe minutia of each entry
         int count = 0;
+        // Where the probe has skin, in cells of kCoverageCell pixels: bit x of row y.
+        static constexpr int kCoverageCell = 8;
+        static constexpr int kCoverageRows = 33, kCoverageColumns = 25;
+        std::uint32_t coverage[kCoverageRows];
         // Scratch of the build.
         std::uint16_t keyOf[kMaxEntries];
         std::int8_t entryMinutia[kMaxEntries];

@@ -1,5 +1,6 @@
 #include "Matcher.h"
 
+#include "AlignedPairs.h"
 #include "FingerImage.h"
 #include "RotationTable.h"
 #include "Tunable.h"
@@ -27,6 +28,88 @@ TUNABLE(float, kVerifyTolerance, 6.f)
 TUNABLE(float, kVerifyShare, 0.12f)
 TUNABLE(float, kVerifyMax, 16.f)
 TUNABLE(float, kVerifyTurn, 0.1f) // radians of rotation the minutia directions leave open
+// A few hits fewer than that (but not under a floor) that agree on the rotation and the shift
+// still send a candidate to the count of its minutiae the alignment pairs, where it needs a
+// share of the common area (the floor of which keeps small ones from passing by chance) that
+// grows with the minutiae on both sides, as chance pairs do.
+TUNABLE(int, kLooseNeed, 3)
+TUNABLE(int, kLooseBelow, 1)
+TUNABLE(int, kLooseMost, 6) // where chance asks for more hits than that, the hits must do
+TUNABLE(int, kAgreeShort, 2)
+TUNABLE(int, kAlignedNeed, 3) // minutiae paired at the least
+TUNABLE(float, kAlignedShare, 0.15f)
+TUNABLE(float, kAlignedGrowth, 1e-4f)
+TUNABLE(int, kAlignedFloor, 10)
+
+// A probe minutia and a candidate minutia whose neighbourhoods share a key.
+struct Hit
+{
+    float px, py; // the probe minutia
+    float gx, gy; // the candidate minutia
+    std::int8_t i, j, r;
+};
+constexpr int kMaxHits = 128;
+constexpr int kMaxRotationSteps = Matcher::kMaxRotationSteps, kRotations = Matcher::kRotations;
+
+// Hits of one finger agree on the rotation (perRotation counts them by it) and on where the
+// candidate lies from the probe. most: the most hits found to agree with one of them (of those
+// looked at: the search gives up on one as soon as it cannot reach the need).
+bool agreesStrictly(const Hit* hits, int nHits, int need, int* perRotation, int& most)
+{
+    most = 0;
+    for (int r = 0; r < kRotations; ++r)
+        perRotation[r + 1] += perRotation[r];
+    Hit sorted[kMaxHits];
+    {
+        int fill[kRotations];
+        std::copy_n(perRotation, kRotations, fill);
+        for (int h = 0; h < nHits; ++h)
+            sorted[fill[hits[h].r + kMaxRotationSteps]++] = hits[h];
+    }
+    // They also agree on where the candidate lies from the probe, within a tolerance that grows
+    // with their distance (the skin stretches between them) but stays inside a bound (chance
+    // agreement grows with it). Enough hits agreeing with one of them, each a pair of minutiae
+    // that no other agreeing hit uses on either side, make the candidate worth a full comparison.
+    const RotationTable& t = rotations();
+    for (int x = 0; x < nHits; ++x) {
+        const Hit& hx = sorted[x];
+        const int r = hx.r + kMaxRotationSteps;
+        const float cosR = t.cosR[r], sinR = t.sinR[r];
+        int agree = 1;
+        std::uint64_t usedI = std::uint64_t(1) << hx.i, usedJ = std::uint64_t(1) << hx.j;
+        const int y0 = perRotation[std::max(0, r - kVerifyRotation)], y1 = perRotation[std::min(kRotations, r + kVerifyRotation + 1)];
+        if (y1 - y0 < need)
+            continue;
+        for (int y = y0; y < y1 && agree < need && agree + (y1 - y) >= need; ++y) {
+            const Hit& hy = sorted[y];
+            if ((usedI >> hy.i & 1) || (usedJ >> hy.j & 1))
+                continue;
+            // Where y's candidate minutia should lie from x's, by x's rotation: along that line
+            // the skin's stretch decides; across it, also how exactly the rotation is known.
+            const float vx = hy.px - hx.px, vy = hy.py - hx.py;
+            const float len2 = vx * vx + vy * vy, len = std::sqrt(len2);
+            const float qx = cosR * vx - sinR * vy, qy = sinR * vx + cosR * vy;
+            const float ex = hy.gx - hx.gx - qx, ey = hy.gy - hx.gy - qy;
+            const float tolAlong = std::min(kVerifyMax, kVerifyTolerance + kVerifyShare * len);
+            const float tolAcross = std::min(kVerifyMax + kVerifyTurn * len, kVerifyTolerance + (kVerifyShare + kVerifyTurn) * len);
+            // The ellipse lies within the circle of its larger half-axis: most pairs end here.
+            const float e2 = ex * ex + ey * ey, a2 = tolAlong * tolAlong, c2 = tolAcross * tolAcross;
+            if (e2 > c2)
+                continue;
+            // (along / tolAlong)^2 + (across / tolAcross)^2 <= 1, times len^2 a2 c2 to spare divisions.
+            const float along = ex * qx + ey * qy, across = ey * qx - ex * qy;
+            if (len2 > 0 ? along * along * c2 + across * across * a2 <= a2 * c2 * len2 : e2 <= a2) {
+                ++agree;
+                usedI |= std::uint64_t(1) << hy.i;
+                usedJ |= std::uint64_t(1) << hy.j;
+            }
+        }
+        most = std::max(most, agree);
+        if (agree >= need)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -96,6 +179,7 @@ void Matcher::buildIndex(const Probe& pr, SearchIndex& out)
                     }
         }
     }
+    markCoverage(pr, out);
     // Entries of one key side by side (a stable counting sort), so a lookup reads one short run.
     std::fill(std::begin(out.start), std::end(out.start), std::uint16_t(0));
     for (int e = 0; e < out.count; ++e)
@@ -108,9 +192,6 @@ void Matcher::buildIndex(const Probe& pr, SearchIndex& out)
         out.minutia[fill[out.keyOf[e]]++] = out.entryMinutia[e];
 }
 
-#ifdef FP_MATCH_TRACE
-thread_local int g_precheckHits = 0, g_precheckBest = 0, g_precheckNoStop = 0, g_precheckNeed = 0, g_precheckRaw = 0;
-#endif
 
 bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerFeature& candidate)
 {
@@ -138,13 +219,6 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
 
     // Every probe minutia whose neighbourhood has a cell for a candidate minutia's key: a hit.
     // A pair of minutiae counts once, whichever of the candidate minutia's keys finds it.
-    struct Hit
-    {
-        float px, py;   // the probe minutia
-        float gx, gy;   // the candidate minutia
-        std::int8_t i, j, r;
-    };
-    constexpr int kMaxHits = 128;
     Hit hits[kMaxHits];
     int nHits = 0;
     std::uint64_t voted[FeatureCodec::kMaxKeyed] = {};
@@ -164,90 +238,97 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
             if (voted[j] >> i & 1)
                 continue;
             voted[j] |= std::uint64_t(1) << i;
-#ifdef FP_MATCH_TRACE
-            ++g_precheckHits;
-#endif
             const int d = angleDiff(p.angle[i], ga);
             if (d < -kMaxRotationSteps || d > kMaxRotationSteps)
                 continue;
             hits[nHits++] = {float(p.x[i]), float(p.y[i]), float(gx), float(gy), std::int8_t(i), std::int8_t(j), std::int8_t(d)};
         }
     }
-#ifdef FP_MATCH_TRACE
-    g_precheckNeed = need;
-    g_precheckRaw = nHits;
-    g_precheckBest = 0;
-#endif
-    if (nHits < need)
+    const int loose = need > kLooseMost ? need : std::min(need, std::max(int(kLooseNeed), need - kLooseBelow));
+    if (nHits < loose)
         return false;
     // Hits of one finger agree on the rotation: sort them by it, and give up when no window of
     // rotations holds enough of them.
     int perRotation[kRotations + 1] = {};
     for (int h = 0; h < nHits; ++h)
         ++perRotation[hits[h].r + kMaxRotationSteps + 1];
-    int most = 0;
+    int most = 0, mostAt = 0;
     for (int r = 0; r < kRotations; ++r) {
         int window = 0;
         for (int q = std::max(0, r - kVerifyRotation); q <= std::min(kRotations - 1, r + kVerifyRotation); ++q)
             window += perRotation[q + 1];
-        most = std::max(most, window);
-    }
-    if (most < need)
-        return false;
-    for (int r = 0; r < kRotations; ++r)
-        perRotation[r + 1] += perRotation[r];
-    Hit sorted[kMaxHits];
-    {
-        int fill[kRotations];
-        std::copy_n(perRotation, kRotations, fill);
-        for (int h = 0; h < nHits; ++h)
-            sorted[fill[hits[h].r + kMaxRotationSteps]++] = hits[h];
-    }
-    // They also agree on where the candidate lies from the probe, within a tolerance that grows
-    // with their distance (the skin stretches between them) but stays inside a bound (chance
-    // agreement grows with it). Enough hits agreeing with one of them, each a pair of minutiae
-    // that no other agreeing hit uses on either side, make the candidate worth a full comparison.
-    const RotationTable& t = rotations();
-    for (int x = 0; x < nHits; ++x) {
-        const Hit& hx = sorted[x];
-        const int r = hx.r + kMaxRotationSteps;
-        const float cosR = t.cosR[r], sinR = t.sinR[r];
-        int agree = 1;
-        std::uint64_t usedI = std::uint64_t(1) << hx.i, usedJ = std::uint64_t(1) << hx.j;
-        const int y0 = perRotation[std::max(0, r - kVerifyRotation)], y1 = perRotation[std::min(kRotations, r + kVerifyRotation + 1)];
-        if (y1 - y0 < need)
-            continue;
-        for (int y = y0; y < y1 && agree < need && agree + (y1 - y) >= need; ++y) {
-            const Hit& hy = sorted[y];
-            if ((usedI >> hy.i & 1) || (usedJ >> hy.j & 1))
-                continue;
-            // Where y's candidate minutia should lie from x's, by x's rotation: along that line
-            // the skin's stretch decides; across it, also how exactly the rotation is known.
-            const float vx = hy.px - hx.px, vy = hy.py - hx.py;
-            const float len2 = vx * vx + vy * vy, len = std::sqrt(len2);
-            const float qx = cosR * vx - sinR * vy, qy = sinR * vx + cosR * vy;
-            const float ex = hy.gx - hx.gx - qx, ey = hy.gy - hx.gy - qy;
-            const float tolAlong = std::min(kVerifyMax, kVerifyTolerance + kVerifyShare * len);
-            const float tolAcross = std::min(kVerifyMax + kVerifyTurn * len, kVerifyTolerance + (kVerifyShare + kVerifyTurn) * len);
-            // The ellipse lies within the circle of its larger half-axis: most pairs end here.
-            const float e2 = ex * ex + ey * ey, a2 = tolAlong * tolAlong, c2 = tolAcross * tolAcross;
-            if (e2 > c2)
-                continue;
-            // (along / tolAlong)^2 + (across / tolAcross)^2 <= 1, times len^2 a2 c2 to spare divisions.
-            const float along = ex * qx + ey * qy, across = ey * qx - ex * qy;
-            if (len2 > 0 ? along * along * c2 + across * across * a2 <= a2 * c2 * len2 : e2 <= a2) {
-                ++agree;
-                usedI |= std::uint64_t(1) << hy.i;
-                usedJ |= std::uint64_t(1) << hy.j;
-            }
+        if (window > most) {
+            most = window;
+            mostAt = r - kMaxRotationSteps;
         }
-#ifdef FP_MATCH_TRACE
-        g_precheckBest = std::max(g_precheckBest, agree);
-#endif
-        if (agree >= need)
-            return true;
     }
-    return false;
+    if (most < loose)
+        return false;
+    if (most >= need) {
+        // Where many hits share the rotation but hardly any of them the shift, the vote below
+        // would find little more.
+        int agreeing = 0;
+        if (agreesStrictly(hits, nHits, need, perRotation, agreeing))
+            return true;
+        if (agreeing + kAgreeShort < loose)
+            return false;
+    }
+    // Too few hits agree to decide: hits of one finger also agree on the shift their rotation
+    // leaves. A vote over the shift, each hit of the fullest window of rotations into the 2 x 2
+    // cells nearest to it, finds where most of them agree; the candidate laid over the probe by
+    // their mean alignment then pairs enough of its minutiae, as the full comparison would, or
+    // is dropped.
+    constexpr int kShiftCell = 16, kShiftOrigin = -256, kShiftCells = 48;
+    thread_local std::uint8_t votes[kShiftCells][kShiftCells] = {};
+    std::int16_t cellOf[kMaxHits];
+    float shiftX[kMaxHits], shiftY[kMaxHits];
+    int kept = 0, bestVotes = 0, bestX = 0, bestY = 0;
+    for (int h = 0; h < nHits; ++h) {
+        const Hit& hh = hits[h];
+        if (std::abs(hh.r - mostAt) > kVerifyRotation)
+            continue;
+        const int r = hh.r + kMaxRotationSteps;
+        hits[kept] = hh;
+        shiftX[kept] = hh.gx - pr.rx[r][hh.i];
+        shiftY[kept] = hh.gy - pr.ry[r][hh.i];
+        // The lower corner of the 2 x 2 cells around the shift (truncation rounds down here:
+        // below zero the cell is clamped anyway).
+        const float fx = (shiftX[kept] - kShiftOrigin) / kShiftCell - 0.5f, fy = (shiftY[kept] - kShiftOrigin) / kShiftCell - 0.5f;
+        const int cx = std::clamp(int(fx), 0, kShiftCells - 2), cy = std::clamp(int(fy), 0, kShiftCells - 2);
+        cellOf[kept++] = std::int16_t(cy * kShiftCells + cx);
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx)
+                if (++votes[cy + dy][cx + dx] > bestVotes) {
+                    bestVotes = votes[cy + dy][cx + dx];
+                    bestX = cx + dx;
+                    bestY = cy + dy;
+                }
+    }
+    // The hits of the best cell, and the votes taken back for the next candidate.
+    Alignment a;
+    int n = 0, turn = 0;
+    for (int h = 0; h < kept; ++h) {
+        const int cy = cellOf[h] / kShiftCells, cx = cellOf[h] % kShiftCells;
+        votes[cy][cx] = votes[cy][cx + 1] = votes[cy + 1][cx] = votes[cy + 1][cx + 1] = 0;
+        if (bestX - cx < 0 || bestX - cx > 1 || bestY - cy < 0 || bestY - cy > 1)
+            continue;
+        const Hit& hh = hits[h];
+        turn += hh.r;
+        a.tx += shiftX[h];
+        a.ty += shiftY[h];
+        a.cx += hh.gx;
+        a.cy += hh.gy;
+        ++n;
+    }
+    if (bestVotes < loose || n == 0)
+        return false;
+    a.rotation = (2 * turn + (turn >= 0 ? n : -n)) / (2 * n) + kMaxRotationSteps; // the mean, rounded
+    a.tx /= float(n);
+    a.ty /= float(n);
+    a.cx /= float(n);
+    a.cy /= float(n);
+    const AlignedPairs pairs = countAlignedPairs(pr, index, a, b);
+    return pairs.paired >= kAlignedNeed && pairs.share(kAlignedFloor) >= kAlignedShare + kAlignedGrowth * float(p.count * count);
 }
 
 } // namespace fpengine
