@@ -140,6 +140,13 @@ thread_local MatchTrace* g_trace = nullptr;
 namespace {
 #endif
 
+// How far apart the minutiae around minutia i lie.
+inline float spacing(const Neighbourhood& near, int i)
+{
+    const int rank = evidence::kSpacingRank;
+    return near.count[i] > rank ? std::max(4.f, near.of[i][rank].distance) : Neighbourhood::kReach;
+}
+
 // Pairs the probe with the candidate from one anchor and scores the pairing.
 int consolidate(const Matcher::Probe& pr, const Gallery& gal, int i0, int j0, std::int8_t* pairedWith)
 {
@@ -432,6 +439,8 @@ int consolidate(const Matcher::Probe& pr, const Gallery& gal, int i0, int j0, st
     for (int k = 0; k < n; ++k) {
         const int i = found[k], j = galleryOf[i];
         weight += pairEvidence(pairDist[k], angleDiff((p.angle[i] + rotSteps) & 63, g.angle[j]), p.type[i] == g.type[j], gal.votes[i][j]);
+        if (evidence::kSparse != 0)
+            weight += spacingEvidence(spacing(pr.near, i), spacing(gal.near, j));
     }
     std::memcpy(pairedWith, galleryOf, sizeof(galleryOf));
     const double w = std::max(0.0, weight) * kScoreScale;

@@ -15,7 +15,7 @@ namespace fpengine {
 // by one-to-one pairing, refined by a least-squares fit and paired again. The score (0..100)
 // is evidence^2 / (minutiae of each side inside the common area)^0.75, where each pair adds what it
 // says for one finger (PairEvidence.h): how close it lies, how alike its directions and kinds
-// are and how many of its neighbours agree.
+// are, how many of its neighbours agree and how crowded the minutiae around it lie.
 // All work happens on the stack: no allocation, no shared state, deterministic.
 class Matcher
 {

@@ -3,6 +3,7 @@
 #include "Tunable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace fpengine {
@@ -26,7 +27,21 @@ TUNABLE(float, kTurned2, -0.20f) // two
 TUNABLE(float, kTurned3, -0.30f) // three (the most a pairing allows)
 TUNABLE(float, kSameKind, 0.55f)
 TUNABLE(float, kPerVote, 0.15f) // per agreeing neighbour, up to three
+TUNABLE(float, kSparse, 0.3f)   // per doubling of the spacing of the minutiae around the pair
+TUNABLE(float, kSpacing, 40.f)  // pixels: the usual spacing
+TUNABLE(int, kSpacingRank, 3)   // the neighbour whose distance tells the spacing
+TUNABLE(float, kSparseMost, 0.15f) // the most sparse surroundings add
 } // namespace evidence
+
+// What the minutiae around a pair say: chance finds a partner within a tolerance in proportion
+// to how many minutiae lie there, skin does not, so a pair where minutiae crowd counts less and
+// one where they lie far apart a little more. The spacing on each side is the distance to its
+// fourth neighbour; their product is taken against the usual spacing squared.
+inline float spacingEvidence(float spacingProbe, float spacingGallery)
+{
+    using namespace evidence;
+    return std::min(kSparseMost, kSparse * 0.5f * std::log2(spacingProbe * spacingGallery / (kSpacing * kSpacing)));
+}
 
 inline float pairEvidence(float distance, int angleError, bool sameKind, int votes)
 {
