@@ -222,7 +222,9 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
     Hit hits[kMaxHits];
     int nHits = 0;
     std::uint64_t voted[FeatureCodec::kMaxKeyed] = {};
-    for (int s = 0; s < slots && nHits < kMaxHits; ++s) {
+    // Slot s keys minutia s mod keyed, counted along rather than divided for every slot.
+    const int keyed = std::min(count, FeatureCodec::kMaxKeyed);
+    for (int s = 0, j = 0; s < slots && nHits < kMaxHits; ++s, j = j + 1 == keyed ? 0 : j + 1) {
         const std::uint16_t key = stored ? FeatureCodec::searchKey(candidate, s) : computed[s];
         if (key == FeatureCodec::kNoKey)
             continue;
@@ -230,7 +232,6 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
         const int first = index.start[slot], end = index.start[slot + 1];
         if (first == end)
             continue;
-        const int j = FeatureCodec::keyedMinutia(s, count);
         const std::uint8_t* mj = b + 7 + 3 * j;
         const int gx = mj[0], gy = mj[1] | ((mj[2] & 1) << 8), ga = mj[2] >> 2;
         for (int e = first; e < end && nHits < kMaxHits; ++e) {
