@@ -99,8 +99,9 @@ AlignedPairs countAlignedPairs(const Matcher::Probe& pr, const Matcher::SearchIn
         float best = tol * tol;
         int at = -1;
         const int cx = (int(gx) - kOrigin) / kCell, cy = (int(gy) - kOrigin) / kCell;
-        for (int y = cy - 1; y <= cy + 1; ++y)
-            for (int x = cx - 1; x <= cx + 1; ++x)
+        // The grid's bounds hold whatever coordinates a feature carries.
+        for (int y = std::max(0, cy - 1); y <= std::min(kRows - 1, cy + 1); ++y)
+            for (int x = std::max(0, cx - 1); x <= std::min(kColumns - 1, cx + 1); ++x)
                 for (int i = head[y * kColumns + x]; i >= 0; i = next[i]) {
                     const float ex = gx - px[i], ey = gy - py[i];
                     const float e2 = ex * ex + ey * ey;
