@@ -43,6 +43,7 @@ struct DrawnRidges
         e.width = e.height = kSide;
         e.blocksX = e.blocksY = kSide / EnhancedImage::kBlock;
         e.ridges.assign(kSide * kSide, 0);
+        e.response.assign(kSide * kSide, -1.f);
         e.edgeDistance.resize(kSide * kSide);
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x)
@@ -52,12 +53,17 @@ struct DrawnRidges
         e.blockMask.assign(e.blocksX * e.blocksY, 1);
         e.ridgePeriod = 9.f;
     }
-    void set(Point p) { image.ridges[p.y * kSide + p.x] = 1; }
-    // A straight run of pixels from a point by a step, up to the picture's border.
-    void run(Point from, int dx, int dy, int symmetry)
+    // A ridge pixel, as strong in the filter's output as a clear ridge unless told.
+    void set(Point p, float response = 1.f)
     {
-        for (Point p = from; p.x >= 0 && p.y >= 0 && p.x < kSide && p.y < kSide; p.x += dx, p.y += dy)
-            set(turned(p, symmetry));
+        image.ridges[p.y * kSide + p.x] = 1;
+        image.response[p.y * kSide + p.x] = response;
+    }
+    // A straight run of pixels from a point by a step, up to the picture's border.
+    void run(Point from, int dx, int dy, int symmetry, int length = kSide, float response = 1.f)
+    {
+        for (Point p = from; p.x >= 0 && p.y >= 0 && p.x < kSide && p.y < kSide && length-- > 0; p.x += dx, p.y += dy)
+            set(turned(p, symmetry), response);
     }
     void set(Point p, int symmetry) { set(turned(p, symmetry)); }
 };
@@ -92,4 +98,38 @@ TEST(MinutiaeDetector, ForkWhoseFirstPixelsTouchIsOneBifurcation)
         const double toStem = std::atan2(stem.y - at.y, stem.x - at.x);
         EXPECT_LT(std::abs(std::remainder(found[0].angle - toStem, 2 * M_PI)), 0.2);
     }
+}
+
+TEST(MinutiaeDetector, FaintShortStemOfAForkEndsNoRidge)
+{
+    // A fork at (32, 32) whose arms run off to the right and whose stem ends a ridge period to
+    // the left. A stem as strong in the filter's output as the arms is a short ridge: its end
+    // is an ending beside the fork. A faint one is the stub thinning leaves on the outside of a
+    // sharply bent ridge or where a valley is pinched shut: only the fork is a minutia.
+    const struct
+    {
+        float stemResponse;
+        bool endingKept;
+    } cases[] = {{1.f, true}, {0.95f, true}, {0.5f, false}, {0.1f, false}};
+    const Point fork{32, 32}, stemEnd{24, 32};
+    for (const auto& c : cases)
+        for (int symmetry = 0; symmetry < 8; ++symmetry) {
+            SCOPED_TRACE("stem response " + std::to_string(c.stemResponse) + ", symmetry " + std::to_string(symmetry));
+            DrawnRidges drawn((symmetry & 4) ? float(M_PI / 2) : 0.f);
+            drawn.run({31, 32}, -1, 0, symmetry, fork.x - stemEnd.x, c.stemResponse);
+            drawn.set(fork, symmetry);
+            drawn.run({33, 31}, 1, -1, symmetry);
+            drawn.run({33, 33}, 1, 1, symmetry);
+
+            const std::vector<Minutia> found = MinutiaeDetector::detect(drawn.image);
+            const Point f = turned(fork, symmetry), e = turned(stemEnd, symmetry);
+            int forks = 0, endings = 0;
+            for (const Minutia& m : found) {
+                forks += m.type == MinutiaType::Bifurcation && std::hypot(m.x - f.x, m.y - f.y) <= 2.0;
+                endings += m.type == MinutiaType::Ending && std::hypot(m.x - e.x, m.y - e.y) <= 2.0;
+            }
+            EXPECT_EQ(forks, 1);
+            EXPECT_EQ(endings, c.endingKept ? 1 : 0);
+            EXPECT_EQ(found.size(), c.endingKept ? 2u : 1u);
+        }
 }

@@ -336,6 +336,7 @@ void filterRidges(const std::vector<float>& norm, const std::vector<float>& smoo
         s2[b] = std::sin(2 * out.orientation[b]);
     }
     out.ridges.assign(std::size_t(w) * h, 0);
+    out.response.assign(std::size_t(w) * h, 0.f);
     for (int y = 0; y < h; ++y) {
         const float fy = std::clamp((y - B / 2.0f) / B, 0.f, float(bh - 1));
         const int y0 = std::min(int(fy), bh - 1), y1 = std::min(y0 + 1, bh - 1);
@@ -372,7 +373,9 @@ void filterRidges(const std::vector<float>& norm, const std::vector<float>& smoo
                 for (; dx < kGaborSide; ++dx)
                     a0 += kr[dx] * row[dx];
             }
-            out.ridges[std::size_t(y) * w + x] = (a0 + a1) + (a2 + a3) > 0 ? 1 : 0;
+            const float r = (a0 + a1) + (a2 + a3);
+            out.response[std::size_t(y) * w + x] = r;
+            out.ridges[std::size_t(y) * w + x] = r > 0 ? 1 : 0;
         }
     }
 }

@@ -15,6 +15,7 @@ struct EnhancedImage
     int blocksX = 0;
     int blocksY = 0;
     std::vector<std::uint8_t> ridges;      // 1 = ridge pixel
+    std::vector<float> response;           // the oriented filter's output the ridges come from
     std::vector<std::uint8_t> edgeDistance; // pixels to the finger area's edge, 0 outside
     std::vector<float> orientation;        // ridge direction per block, radians 0..pi
     std::vector<float> coherence;          // 0..1 per block

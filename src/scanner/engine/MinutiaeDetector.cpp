@@ -8,7 +8,7 @@
 namespace fpengine {
 
 // Why a point of the skeleton is or is not a minutia (for tracing the detector's choices).
-enum class Why { Kept, Edge, Malformed, Spur, ShortRidge, Bridge, ClosePair, Broken, Cluster };
+enum class Why { Kept, Edge, Malformed, Spur, ShortRidge, Bridge, ClosePair, Broken, Cluster, FaintStub };
 #ifdef FP_DETECT_TRACE
 void detectTrace(int x, int y, int why);
 #define FP_DETECT_WHY(x, y, why) detectTrace(x, y, int(why))
@@ -23,6 +23,7 @@ TUNABLE(float, kSpurLength, 0.6f)
 TUNABLE(float, kShortRidgeLength, 0.7f)
 TUNABLE(float, kBridgeLength, 1.2f)
 TUNABLE(float, kClosePair, 0.6f)
+TUNABLE(float, kFaintStem, 0.9f) // of the weaker arm's filter response
 TUNABLE(float, kClusterReach, 1.6f)
 TUNABLE(int, kClusterCount, 4)
 TUNABLE(float, kEdgeMargin, 1.0f)
@@ -53,6 +54,7 @@ struct TraceResult
     int x = 0, y = 0; // where the trace stopped
     int steps = 0;
     bool hitMinutia = false; // stopped on another ending or junction before the full length
+    float strength = 0;      // mean filter response along the line
 };
 
 struct Candidate
@@ -62,26 +64,31 @@ struct Candidate
     int lineCount = 0;
     TraceResult lines[3]; // where each line from the point leads
     float dirs[3];
+    int stem = -1; // of a fork: the line leading away from the other two
     bool removed = false;
     bool clustered = false;
 };
 
 // Follows a skeleton line from (sx, sy) through its first pixel (fx, fy) for at most maxSteps.
-TraceResult trace(const Skeleton& sk, std::vector<int>& stamp, int mark, int sx, int sy, int fx, int fy, int maxSteps)
+TraceResult trace(const Skeleton& sk, const std::vector<float>& response, std::vector<int>& stamp, int mark, int sx, int sy,
+                  int fx, int fy, int maxSteps)
 {
     stamp[std::size_t(sy) * sk.w + sx] = mark;
     int x = fx, y = fy, steps = 1;
+    float sum = 0;
+    const auto done = [&](bool hit) { return TraceResult{x, y, steps, hit, sum / float(steps)}; };
     while (true) {
         stamp[std::size_t(y) * sk.w + x] = mark;
+        sum += response[std::size_t(y) * sk.w + x];
         int neighbours = 0;
         for (int i = 0; i < 8; ++i)
             neighbours += sk.at(x + kDx[i], y + kDy[i]);
         const int cn = sk.crossing(x, y);
         // Near the start the junction's own pixels crowd the neighbourhood.
         if (steps > 2 && (cn != 2 || neighbours > 3))
-            return {x, y, steps, true};
+            return done(true);
         if (steps >= maxSteps)
-            return {x, y, steps, false};
+            return done(false);
         int nx = -1, ny = -1;
         // Prefer the straight neighbours so diagonal corners are not skipped twice.
         for (int pass = 0; pass < 2 && nx < 0; ++pass)
@@ -94,7 +101,7 @@ TraceResult trace(const Skeleton& sk, std::vector<int>& stamp, int mark, int sx,
                 }
             }
         if (nx < 0)
-            return {x, y, steps, true};
+            return done(true);
         x = nx;
         y = ny;
         ++steps;
@@ -224,7 +231,7 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
             for (int b = 0; b < cn; ++b)
                 stamp[std::size_t(starts[b][1]) * w + starts[b][0]] = mark;
             for (int b = 0; b < cn; ++b) {
-                c.lines[b] = trace(sk, stamp, mark, x, y, starts[b][0], starts[b][1], traceLen);
+                c.lines[b] = trace(sk, en.response, stamp, mark, x, y, starts[b][0], starts[b][1], traceLen);
                 c.dirs[b] = std::atan2(float(c.lines[b].y - y), float(c.lines[b].x - x));
             }
             c.lineCount = cn;
@@ -243,6 +250,7 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
                     }
                 }
                 c.m.type = MinutiaType::Bifurcation;
+                c.stem = stem;
                 c.m.angle = snapToField(c.dirs[stem], field);
             }
             if (c.m.angle >= float(2 * M_PI))
@@ -297,6 +305,12 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
             } else if (endingHere != endingThere && t.steps <= spurLen) {
                 drop(c, Why::Spur);
                 drop(o, Why::Spur);
+            } else if (!endingHere && endingThere && b == c.stem
+                       && t.strength < kFaintStem * std::min(c.lines[(b + 1) % 3].strength, c.lines[(b + 2) % 3].strength)) {
+                // A faint stem that ends at once: the stub thinning leaves on the outside of a
+                // sharply bent ridge, or a valley pinched shut. Its tip moves with the pressure and
+                // is no ridge ending; the fork it leaves stays put from press to press and is kept.
+                drop(o, Why::FaintStub);
             } else if (!endingHere && !endingThere && t.steps <= bridgeLen) {
                 // Across the ridge flow it joins two ridges; along it, it closes a tiny lake.
                 const float line = std::atan2(float(o.iy - c.iy), float(o.ix - c.ix));
