@@ -33,13 +33,15 @@ TUNABLE(float, kVerifyTurn, 0.1f) // radians of rotation the minutia directions 
 // share of the common area (the floor of which keeps small ones from passing by chance) that
 // grows with the minutiae on both sides, as chance pairs do.
 TUNABLE(int, kLooseNeed, 3)
-TUNABLE(int, kLooseBelow, 1)
-TUNABLE(int, kLooseMost, 6) // where chance asks for more hits than that, the hits must do
+TUNABLE(int, kLooseBelow, 2)
 TUNABLE(int, kAgreeShort, 2)
 TUNABLE(int, kAlignedNeed, 3) // minutiae paired at the least
 TUNABLE(float, kAlignedShare, 0.15f)
 TUNABLE(float, kAlignedGrowth, 1e-4f)
 TUNABLE(int, kAlignedFloor, 10)
+// How much the hits' mean direction weighs in the rotation their positions give, as the
+// squared lever (pixels) of one hit: a few hits close together say little by their positions.
+TUNABLE(float, kFitPrior, 1600.f)
 
 // A probe minutia and a candidate minutia whose neighbourhoods share a key.
 struct Hit
@@ -109,6 +111,48 @@ bool agreesStrictly(const Hit* hits, int nHits, int need, int* perRotation, int&
             return true;
     }
     return false;
+}
+
+// The alignment of the chosen hits: the rotation that best lays their probe minutiae onto their
+// candidate minutiae (the minutiae's directions are noisier than where they lie, once the hits
+// spread), then the shift between their centres at that rotation.
+Alignment fitAlignment(const Matcher::Probe& pr, const Hit* hits, const int* chosen, int n)
+{
+    float mpx = 0, mpy = 0, mgx = 0, mgy = 0;
+    int turn = 0;
+    for (int k = 0; k < n; ++k) {
+        const Hit& h = hits[chosen[k]];
+        mpx += h.px;
+        mpy += h.py;
+        mgx += h.gx;
+        mgy += h.gy;
+        turn += h.r;
+    }
+    mpx /= float(n);
+    mpy /= float(n);
+    mgx /= float(n);
+    mgy /= float(n);
+    const float mean = float(turn) / float(n) * float(2 * M_PI / FeatureCodec::kAngleSteps);
+    float sinSum = kFitPrior * float(n) * std::sin(mean), cosSum = kFitPrior * float(n) * std::cos(mean);
+    for (int k = 0; k < n; ++k) {
+        const Hit& h = hits[chosen[k]];
+        const float ax = h.px - mpx, ay = h.py - mpy, bx = h.gx - mgx, by = h.gy - mgy;
+        sinSum += ax * by - ay * bx;
+        cosSum += ax * bx + ay * by;
+    }
+    const float steps = std::atan2(sinSum, cosSum) * float(FeatureCodec::kAngleSteps / (2 * M_PI));
+    Alignment a;
+    a.rotation = std::clamp(int(std::lround(steps)), -kMaxRotationSteps, kMaxRotationSteps) + kMaxRotationSteps;
+    for (int k = 0; k < n; ++k) {
+        const Hit& h = hits[chosen[k]];
+        a.tx += h.gx - pr.rx[a.rotation][h.i];
+        a.ty += h.gy - pr.ry[a.rotation][h.i];
+    }
+    a.tx /= float(n);
+    a.ty /= float(n);
+    a.cx = mgx;
+    a.cy = mgy;
+    return a;
 }
 
 } // namespace
@@ -245,7 +289,10 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
             hits[nHits++] = {float(p.x[i]), float(p.y[i]), float(gx), float(gy), std::int8_t(i), std::int8_t(j), std::int8_t(d)};
         }
     }
-    const int loose = need > kLooseMost ? need : std::min(need, std::max(int(kLooseNeed), need - kLooseBelow));
+    // Where chance is highest, one hit fewer only: the count of aligned minutiae costs too much
+    // for the many candidates that would come to it.
+    const int below = kLooseBelow - (chance > kManyVerify3 ? 1 : 0);
+    const int loose = std::min(need, std::max(int(kLooseNeed), need - below));
     if (nHits < loose)
         return false;
     // Hits of one finger agree on the rotation: sort them by it, and give up when no window of
@@ -277,12 +324,11 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
     // Too few hits agree to decide: hits of one finger also agree on the shift their rotation
     // leaves. A vote over the shift, each hit of the fullest window of rotations into the 2 x 2
     // cells nearest to it, finds where most of them agree; the candidate laid over the probe by
-    // their mean alignment then pairs enough of its minutiae, as the full comparison would, or
-    // is dropped.
+    // the alignment fitted to them then pairs enough of its minutiae, as the full comparison
+    // would, or is dropped.
     constexpr int kShiftCell = 16, kShiftOrigin = -256, kShiftCells = 48;
     thread_local std::uint8_t votes[kShiftCells][kShiftCells] = {};
     std::int16_t cellOf[kMaxHits];
-    float shiftX[kMaxHits], shiftY[kMaxHits];
     int kept = 0, bestVotes = 0, bestX = 0, bestY = 0;
     for (int h = 0; h < nHits; ++h) {
         const Hit& hh = hits[h];
@@ -290,11 +336,10 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
             continue;
         const int r = hh.r + kMaxRotationSteps;
         hits[kept] = hh;
-        shiftX[kept] = hh.gx - pr.rx[r][hh.i];
-        shiftY[kept] = hh.gy - pr.ry[r][hh.i];
+        const float shiftX = hh.gx - pr.rx[r][hh.i], shiftY = hh.gy - pr.ry[r][hh.i];
         // The lower corner of the 2 x 2 cells around the shift (truncation rounds down here:
         // below zero the cell is clamped anyway).
-        const float fx = (shiftX[kept] - kShiftOrigin) / kShiftCell - 0.5f, fy = (shiftY[kept] - kShiftOrigin) / kShiftCell - 0.5f;
+        const float fx = (shiftX - kShiftOrigin) / kShiftCell - 0.5f, fy = (shiftY - kShiftOrigin) / kShiftCell - 0.5f;
         const int cx = std::clamp(int(fx), 0, kShiftCells - 2), cy = std::clamp(int(fy), 0, kShiftCells - 2);
         cellOf[kept++] = std::int16_t(cy * kShiftCells + cx);
         for (int dy = 0; dy < 2; ++dy)
@@ -306,29 +351,18 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
                 }
     }
     // The hits of the best cell, and the votes taken back for the next candidate.
-    Alignment a;
-    int n = 0, turn = 0;
+    int chosen[kMaxHits];
+    int n = 0;
     for (int h = 0; h < kept; ++h) {
         const int cy = cellOf[h] / kShiftCells, cx = cellOf[h] % kShiftCells;
         votes[cy][cx] = votes[cy][cx + 1] = votes[cy + 1][cx] = votes[cy + 1][cx + 1] = 0;
         if (bestX - cx < 0 || bestX - cx > 1 || bestY - cy < 0 || bestY - cy > 1)
             continue;
-        const Hit& hh = hits[h];
-        turn += hh.r;
-        a.tx += shiftX[h];
-        a.ty += shiftY[h];
-        a.cx += hh.gx;
-        a.cy += hh.gy;
-        ++n;
+        chosen[n++] = h;
     }
     if (bestVotes < loose || n == 0)
         return false;
-    a.rotation = (2 * turn + (turn >= 0 ? n : -n)) / (2 * n) + kMaxRotationSteps; // the mean, rounded
-    a.tx /= float(n);
-    a.ty /= float(n);
-    a.cx /= float(n);
-    a.cy /= float(n);
-    const AlignedPairs pairs = countAlignedPairs(pr, index, a, b);
+    const AlignedPairs pairs = countAlignedPairs(pr, index, fitAlignment(pr, hits, chosen, n), b);
     return pairs.paired >= kAlignedNeed && pairs.share(kAlignedFloor) >= kAlignedShare + kAlignedGrowth * float(p.count * count);
 }
 
