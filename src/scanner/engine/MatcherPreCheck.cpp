@@ -271,7 +271,9 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
 
     // Every probe minutia whose neighbourhood has a cell for a candidate minutia's key: a hit.
     // A pair of minutiae counts once, whichever of the candidate minutia's keys finds it.
-    Hit hits[kMaxHits];
+    // Room for one more key's hits past the cap (each a different probe minutia), so that
+    // the loop over a key's entries need not watch it; the surplus is dropped after.
+    Hit hits[kMaxHits + PackedMinutiae::kMax];
     int nHits = 0;
     std::uint64_t voted[FeatureCodec::kMaxKeyed] = {};
     // Slot s keys minutia s mod keyed, counted along rather than divided for every slot.
@@ -286,7 +288,7 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
             continue;
         const std::uint8_t* mj = b + 7 + 3 * j;
         const int gx = mj[0], gy = mj[1] | ((mj[2] & 1) << 8), ga = mj[2] >> 2;
-        for (int e = first; e < end && nHits < kMaxHits; ++e) {
+        for (int e = first; e < end; ++e) {
             const int i = index.minutia[e];
             if (voted[j] >> i & 1)
                 continue;
@@ -297,6 +299,7 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
             hits[nHits++] = {float(p.x[i]), float(p.y[i]), float(gx), float(gy), std::int8_t(i), std::int8_t(j), std::int8_t(d)};
         }
     }
+    nHits = std::min(nHits, kMaxHits);
     // Where chance is highest, one hit fewer only: the count of aligned minutiae costs too much
     // for the many candidates that would come to it.
     const int below = kLooseBelow - (chance > kManyVerify3 ? 1 : 0);
