@@ -231,6 +231,10 @@ void Matcher::buildIndex(const Probe& pr, SearchIndex& out)
                     }
         }
     }
+    for (int i = 0; i < m.count; ++i) {
+        out.x[i] = float(m.x[i]);
+        out.y[i] = float(m.y[i]);
+    }
     markCoverage(pr, out);
     // Entries of one key side by side (a stable counting sort), so a lookup reads one short run.
     std::fill(std::begin(out.start), std::end(out.start), std::uint16_t(0));
@@ -287,7 +291,8 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
         if (first == end)
             continue;
         const std::uint8_t* mj = b + 7 + 3 * j;
-        const int gx = mj[0], gy = mj[1] | ((mj[2] & 1) << 8), ga = mj[2] >> 2;
+        const int ga = mj[2] >> 2;
+        const float fgx = mj[0], fgy = float(mj[1] | ((mj[2] & 1) << 8));
         for (int e = first; e < end; ++e) {
             const int i = index.minutia[e];
             if (voted[j] >> i & 1)
@@ -296,7 +301,7 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
             const int d = angleDiff(p.angle[i], ga);
             if (d < -kMaxRotationSteps || d > kMaxRotationSteps)
                 continue;
-            hits[nHits++] = {float(p.x[i]), float(p.y[i]), float(gx), float(gy), std::int8_t(i), std::int8_t(j), std::int8_t(d)};
+            hits[nHits++] = {index.x[i], index.y[i], fgx, fgy, std::int8_t(i), std::int8_t(j), std::int8_t(d)};
         }
     }
     nHits = std::min(nHits, kMaxHits);
