@@ -50,6 +50,8 @@ public:
         std::uint16_t start[FeatureCodec::kKeySpace + 1]; // entries of key k: start[k] .. start[k + 1]
         std::int8_t minutia[kMaxEntries];                  // the probe minutia of each entry
         int count = 0;
+        // The probe minutiae's positions as every hit takes them.
+        float x[PackedMinutiae::kMax], y[PackedMinutiae::kMax];
         // Where the probe has skin, in cells of kCoverageCell pixels: bit x of row y.
         static constexpr int kCoverageCell = 8;
         static constexpr int kCoverageRows = 33, kCoverageColumns = 25;

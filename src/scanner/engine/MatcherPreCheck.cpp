@@ -73,6 +73,8 @@ bool agreesStrictly(const Hit* hits, int nHits, int need, int* perRotation, int&
     // agreement grows with it). Enough hits agreeing with one of them, each a pair of minutiae
     // that no other agreeing hit uses on either side, make the candidate worth a full comparison.
     const RotationTable& t = rotations();
+    const float farOff = 2.01f * kVerifyTolerance * kVerifyTolerance + 1.f;
+    const float farGrowth = 2.01f * (kVerifyShare + kVerifyTurn) * (kVerifyShare + kVerifyTurn);
     for (int x = 0; x < nHits; ++x) {
         const Hit& hx = sorted[x];
         const int r = hx.r + kMaxRotationSteps;
@@ -89,13 +91,19 @@ bool agreesStrictly(const Hit* hits, int nHits, int need, int* perRotation, int&
             // Where y's candidate minutia should lie from x's, by x's rotation: along that line
             // the skin's stretch decides; across it, also how exactly the rotation is known.
             const float vx = hy.px - hx.px, vy = hy.py - hx.py;
-            const float len2 = vx * vx + vy * vy, len = std::sqrt(len2);
+            const float len2 = vx * vx + vy * vy;
             const float qx = cosR * vx - sinR * vy, qy = sinR * vx + cosR * vy;
             const float ex = hy.gx - hx.gx - qx, ey = hy.gy - hx.gy - qy;
+            // Far outside even (a + b)^2 <= 2 a^2 + 2 b^2 of the widest tolerance below: no
+            // root needed (the spare share covers rounding).
+            const float e2 = ex * ex + ey * ey;
+            if (e2 > farOff + farGrowth * len2)
+                continue;
+            const float len = std::sqrt(len2);
             const float tolAlong = std::min(kVerifyMax, kVerifyTolerance + kVerifyShare * len);
             const float tolAcross = std::min(kVerifyMax + kVerifyTurn * len, kVerifyTolerance + (kVerifyShare + kVerifyTurn) * len);
             // The ellipse lies within the circle of its larger half-axis: most pairs end here.
-            const float e2 = ex * ex + ey * ey, a2 = tolAlong * tolAlong, c2 = tolAcross * tolAcross;
+            const float a2 = tolAlong * tolAlong, c2 = tolAcross * tolAcross;
             if (e2 > c2)
                 continue;
             // (along / tolAlong)^2 + (across / tolAcross)^2 <= 1, times len^2 a2 c2 to spare divisions.
@@ -223,6 +231,10 @@ void Matcher::buildIndex(const Probe& pr, SearchIndex& out)
                     }
         }
     }
+    for (int i = 0; i < m.count; ++i) {
+        out.x[i] = float(m.x[i]);
+        out.y[i] = float(m.y[i]);
+    }
     markCoverage(pr, out);
     // Entries of one key side by side (a stable counting sort), so a lookup reads one short run.
     std::fill(std::begin(out.start), std::end(out.start), std::uint16_t(0));
@@ -263,7 +275,9 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
 
     // Every probe minutia whose neighbourhood has a cell for a candidate minutia's key: a hit.
     // A pair of minutiae counts once, whichever of the candidate minutia's keys finds it.
-    Hit hits[kMaxHits];
+    // Room for one more key's hits past the cap (each a different probe minutia), so that
+    // the loop over a key's entries need not watch it; the surplus is dropped after.
+    Hit hits[kMaxHits + PackedMinutiae::kMax];
     int nHits = 0;
     std::uint64_t voted[FeatureCodec::kMaxKeyed] = {};
     // Slot s keys minutia s mod keyed, counted along rather than divided for every slot.
@@ -277,8 +291,9 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
         if (first == end)
             continue;
         const std::uint8_t* mj = b + 7 + 3 * j;
-        const int gx = mj[0], gy = mj[1] | ((mj[2] & 1) << 8), ga = mj[2] >> 2;
-        for (int e = first; e < end && nHits < kMaxHits; ++e) {
+        const int ga = mj[2] >> 2;
+        const float fgx = mj[0], fgy = float(mj[1] | ((mj[2] & 1) << 8));
+        for (int e = first; e < end; ++e) {
             const int i = index.minutia[e];
             if (voted[j] >> i & 1)
                 continue;
@@ -286,9 +301,10 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
             const int d = angleDiff(p.angle[i], ga);
             if (d < -kMaxRotationSteps || d > kMaxRotationSteps)
                 continue;
-            hits[nHits++] = {float(p.x[i]), float(p.y[i]), float(gx), float(gy), std::int8_t(i), std::int8_t(j), std::int8_t(d)};
+            hits[nHits++] = {index.x[i], index.y[i], fgx, fgy, std::int8_t(i), std::int8_t(j), std::int8_t(d)};
         }
     }
+    nHits = std::min(nHits, kMaxHits);
     // Where chance is highest, one hit fewer only: the count of aligned minutiae costs too much
     // for the many candidates that would come to it.
     const int below = kLooseBelow - (chance > kManyVerify3 ? 1 : 0);
@@ -300,11 +316,15 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
     int perRotation[kRotations + 1] = {};
     for (int h = 0; h < nHits; ++h)
         ++perRotation[hits[h].r + kMaxRotationSteps + 1];
-    int most = 0, mostAt = 0;
+    // The window slides: one rotation comes in and one goes out at each step.
+    int most = 0, mostAt = 0, window = 0;
+    for (int q = 0; q < std::min(kRotations, int(kVerifyRotation)); ++q)
+        window += perRotation[q + 1];
     for (int r = 0; r < kRotations; ++r) {
-        int window = 0;
-        for (int q = std::max(0, r - kVerifyRotation); q <= std::min(kRotations - 1, r + kVerifyRotation); ++q)
-            window += perRotation[q + 1];
+        if (r + kVerifyRotation < kRotations)
+            window += perRotation[r + kVerifyRotation + 1];
+        if (r - kVerifyRotation - 1 >= 0)
+            window -= perRotation[r - kVerifyRotation];
         if (window > most) {
             most = window;
             mostAt = r - kMaxRotationSteps;
