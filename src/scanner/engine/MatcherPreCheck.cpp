@@ -305,10 +305,7 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
         }
     }
     nHits = std::min(nHits, kMaxHits);
-    // Where chance is highest, one hit fewer only: the count of aligned minutiae costs too much
-    // for the many candidates that would come to it.
-    const int below = kLooseBelow - (chance > kManyVerify3 ? 1 : 0);
-    const int loose = std::min(need, std::max(int(kLooseNeed), need - below));
+    const int loose = std::min(need, std::max(int(kLooseNeed), need - kLooseBelow));
     if (nHits < loose)
         return false;
     // Hits of one finger agree on the rotation: sort them by it, and give up when no window of
