@@ -56,7 +56,6 @@ public:
         const std::uint8_t* k = feature.bytes.data() + kStoredFeatureSize + 2 * slot;
         return std::uint16_t(k[0] | (k[1] << 8));
     }
-    static int keyedMinutia(int slot, int minutiae) { return slot % std::min(minutiae, kMaxKeyed); }
     static int keySlots(int minutiae)
     {
         const int n = std::min(minutiae, kMaxKeyed);

@@ -280,7 +280,8 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
     Hit hits[kMaxHits + PackedMinutiae::kMax];
     int nHits = 0;
     std::uint64_t voted[FeatureCodec::kMaxKeyed] = {};
-    // Slot s keys minutia s mod keyed, counted along rather than divided for every slot.
+    // The slots lie rank by rank over the keyed minutiae (computeKeys), so slot s keys minutia
+    // s mod keyed, counted along rather than divided for every slot.
     const int keyed = std::min(count, FeatureCodec::kMaxKeyed);
     for (int s = 0, j = 0; s < slots && nHits < kMaxHits; ++s, j = j + 1 == keyed ? 0 : j + 1) {
         const std::uint16_t key = stored ? FeatureCodec::searchKey(candidate, s) : computed[s];
