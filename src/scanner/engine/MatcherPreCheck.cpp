@@ -2,6 +2,7 @@
 
 #include "AlignedPairs.h"
 #include "FingerImage.h"
+#include "NearestFew.h"
 #include "RotationTable.h"
 #include "Tunable.h"
 
@@ -184,31 +185,16 @@ void Matcher::buildIndex(const Probe& pr, SearchIndex& out)
     for (int i = 0; i < indexed && !full; ++i) {
         // The candidate minutia's nearest neighbours may be any of our nearest few.
         constexpr int kMaxNeighbours = 6;
-        int nb[kMaxNeighbours], nd[kMaxNeighbours];
-        std::fill(nb, nb + kMaxNeighbours, -1);
-        std::fill(nd, nd + kMaxNeighbours, 1 << 30);
-        const int wanted = std::min(kMaxNeighbours, kIndexNeighbours);
+        NearestFew<kMaxNeighbours> near;
         for (int j = 0; j < m.count; ++j) {
             const int dx = m.x[j] - m.x[i], dy = m.y[j] - m.y[i];
             const int d2 = dx * dx + dy * dy;
-            if (j == i || d2 < 9)
-                continue;
-            for (int k = 0; k < wanted; ++k)
-                if (d2 < nd[k]) {
-                    for (int q = wanted - 1; q > k; --q) {
-                        nd[q] = nd[q - 1];
-                        nb[q] = nb[q - 1];
-                    }
-                    nd[k] = d2;
-                    nb[k] = j;
-                    break;
-                }
+            if (j != i && d2 >= 9)
+                near.offer(j, d2);
         }
-        for (int k = 0; k < wanted; ++k) {
-            const int j = nb[k];
-            if (j < 0)
-                continue;
-            const float d = std::sqrt(float(nd[k]));
+        for (int k = 0; k < std::min<int>(near.count, kIndexNeighbours); ++k) {
+            const int j = near.index[k];
+            const float d = std::sqrt(float(near.d2[k]));
             const float towards = std::atan2(float(m.y[j] - m.y[i]), float(m.x[j] - m.x[i])) / float(2 * M_PI) * FeatureCodec::kAngleSteps;
             const float phi = std::fmod(towards - m.angle[i] + 2 * FeatureCodec::kAngleSteps, float(FeatureCodec::kAngleSteps));
             const int psi = (m.angle[j] - m.angle[i] + FeatureCodec::kAngleSteps) % FeatureCodec::kAngleSteps;
