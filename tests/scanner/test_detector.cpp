@@ -173,3 +173,23 @@ TEST(MinutiaeDetector, MinutiaWhereRidgesAndValleysHardlyDifferIsDropped)
         EXPECT_GE(found.size(), std::size_t(c.rows - 1));
     }
 }
+
+TEST(MinutiaeDetector, EndingSitsWhereItsRidgeStops)
+{
+    // A ridge from the left ends with its last pixels at x = 40. Thinning eats into a wide ridge's
+    // tip, by more the wider it is; the ending is placed at the tip all the same.
+    const Point tip{40, 32};
+    for (const int width : {1, 3, 5})
+        for (int symmetry = 0; symmetry < 8; ++symmetry) {
+            SCOPED_TRACE("ridge width " + std::to_string(width) + ", symmetry " + std::to_string(symmetry));
+            DrawnRidges drawn((symmetry & 4) ? float(M_PI / 2) : 0.f);
+            for (int row = -width / 2; row <= width / 2; ++row)
+                drawn.run({tip.x, tip.y + row}, -1, 0, symmetry);
+
+            const std::vector<Minutia> found = MinutiaeDetector::detect(drawn.image);
+            ASSERT_EQ(found.size(), 1u);
+            const Point at = turned(tip, symmetry);
+            EXPECT_EQ(found[0].type, MinutiaType::Ending);
+            EXPECT_LE(std::hypot(found[0].x - at.x, found[0].y - at.y), 1.0);
+        }
+}

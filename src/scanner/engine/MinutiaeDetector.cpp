@@ -35,6 +35,8 @@ TUNABLE(float, kRimContrast, 0.5f)   // of the print's median filter response
 TUNABLE(float, kFaintContrast, 0.4f) // the same anywhere in the print
 TUNABLE(float, kContrastWindow, 0.75f) // periods each side of the minutia
 TUNABLE(int, kFaintKeepBelow, 20)    // a print left with fewer minutiae keeps its faint ones
+TUNABLE(float, kTipReach, 0.4f)      // periods an ending may move out to its ridge's tip
+TUNABLE(float, kTipInside, 0.5f)     // pixels inside the ridge's last one
 
 // Neighbours in ring order, starting east, going round.
 constexpr int kDx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
@@ -123,6 +125,22 @@ float angleBetween(float a, float b)
 float snapToField(float traced, float field)
 {
     return angleBetween(traced, field) <= M_PI / 2 ? field : field + float(M_PI);
+}
+
+// Thinning stops a line short of its ridge's tip by about half the ridge's width, the more the
+// wider the ridge (wet skin) and so by more in one press than in another: how far an ending goes
+// out along its direction over ridge pixels to where its ridge really stops.
+float tipShift(const EnhancedImage& en, const Minutia& m, float reach)
+{
+    const float ux = std::cos(m.angle), uy = std::sin(m.angle);
+    float shift = 0;
+    for (float s = 0.5f; s <= reach; s += 0.5f) {
+        const int x = int(std::lround(m.x + s * ux)), y = int(std::lround(m.y + s * uy));
+        if (x < 0 || y < 0 || x >= en.width || y >= en.height || !en.ridges[std::size_t(y) * en.width + x])
+            break;
+        shift = s;
+    }
+    return std::max(0.f, shift - kTipInside);
 }
 
 } // namespace
@@ -441,6 +459,11 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
     for (const Candidate& c : cands)
         if (!c.removed) {
             out.push_back(c.m);
+            if (c.m.type == MinutiaType::Ending) {
+                const float shift = tipShift(en, c.m, kTipReach * period);
+                out.back().x += shift * std::cos(c.m.angle);
+                out.back().y += shift * std::sin(c.m.angle);
+            }
 #ifdef FP_DETECT_TRACE
             int kind = 0; // what the point's lines lead to within the traced length
             for (int b = 0; b < c.lineCount; ++b) {
