@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -36,18 +37,19 @@ Point turned(Point p, int symmetry)
 struct DrawnRidges
 {
     EnhancedImage image;
+    int side;
 
-    explicit DrawnRidges(float flow)
+    explicit DrawnRidges(float flow, int side_ = kSide) : side(side_)
     {
         EnhancedImage& e = image;
-        e.width = e.height = kSide;
-        e.blocksX = e.blocksY = kSide / EnhancedImage::kBlock;
-        e.ridges.assign(kSide * kSide, 0);
-        e.response.assign(kSide * kSide, -1.f);
-        e.edgeDistance.resize(kSide * kSide);
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x)
-                e.edgeDistance[y * kSide + x] = std::uint8_t(std::min({x, y, kSide - 1 - x, kSide - 1 - y}) + 1);
+        e.width = e.height = side;
+        e.blocksX = e.blocksY = side / EnhancedImage::kBlock;
+        e.ridges.assign(side * side, 0);
+        e.response.assign(side * side, -1.f);
+        e.edgeDistance.resize(side * side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                e.edgeDistance[y * side + x] = std::uint8_t(std::min({x, y, side - 1 - x, side - 1 - y}) + 1);
         e.orientation.assign(e.blocksX * e.blocksY, flow);
         e.coherence.assign(e.blocksX * e.blocksY, 1.f);
         e.blockMask.assign(e.blocksX * e.blocksY, 1);
@@ -56,13 +58,13 @@ struct DrawnRidges
     // A ridge pixel, as strong in the filter's output as a clear ridge unless told.
     void set(Point p, float response = 1.f)
     {
-        image.ridges[p.y * kSide + p.x] = 1;
-        image.response[p.y * kSide + p.x] = response;
+        image.ridges[p.y * side + p.x] = 1;
+        image.response[p.y * side + p.x] = response;
     }
     // A straight run of pixels from a point by a step, up to the picture's border.
     void run(Point from, int dx, int dy, int symmetry, int length = kSide, float response = 1.f)
     {
-        for (Point p = from; p.x >= 0 && p.y >= 0 && p.x < kSide && p.y < kSide && length-- > 0; p.x += dx, p.y += dy)
+        for (Point p = from; p.x >= 0 && p.y >= 0 && p.x < side && p.y < side && length-- > 0; p.x += dx, p.y += dy)
             set(turned(p, symmetry), response);
     }
     void set(Point p, int symmetry) { set(turned(p, symmetry)); }
@@ -131,5 +133,63 @@ TEST(MinutiaeDetector, FaintShortStemOfAForkEndsNoRidge)
             EXPECT_EQ(forks, 1);
             EXPECT_EQ(endings, c.endingKept ? 1 : 0);
             EXPECT_EQ(found.size(), c.endingKept ? 2u : 1u);
+        }
+}
+
+TEST(MinutiaeDetector, MinutiaWhereRidgesAndValleysHardlyDifferIsDropped)
+{
+    // Rows of ridges run in from the left and end at x = 99; one of them ends in a patch where the
+    // filter answers only faintly, as where the finger barely touches or smears. There the
+    // skeleton breaks and merges at random: its ending is dropped below a share of the print's
+    // typical response, a higher one near the rim. A print with few minutiae keeps it.
+    const struct
+    {
+        int rows;
+        bool nearRim;
+        float contrast;
+        bool kept;
+    } cases[] = {{24, false, 1.f, true}, {24, false, 0.45f, true}, {24, false, 0.3f, false},
+                 {24, true, 0.45f, false}, {24, true, 1.f, true}, {5, false, 0.3f, true}};
+    constexpr int side = 240;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows, contrast " + std::to_string(c.contrast) + (c.nearRim ? ", near the rim" : ""));
+        DrawnRidges drawn(0.f, side);
+        for (int row = 0; row < c.rows; ++row)
+            drawn.run({0, 24 + 9 * row}, 1, 0, 0, 100);
+        // Near the top of the print, pointing along it rather than out of it.
+        const Point end{99, c.nearRim ? 11 : 24 + 9 * (c.rows / 2)};
+        if (c.nearRim)
+            drawn.run({0, end.y}, 1, 0, 0, 100);
+        const int r = 7; // the detector's window at this ridge period
+        for (int y = end.y - r; y <= end.y + r; ++y)
+            for (int x = end.x - r; x <= end.x + r; ++x)
+                drawn.image.response[y * side + x] *= c.contrast;
+
+        const std::vector<Minutia> found = MinutiaeDetector::detect(drawn.image);
+        const bool kept = std::any_of(found.begin(), found.end(), [&](const Minutia& m) {
+            return m.type == MinutiaType::Ending && std::hypot(m.x - end.x, m.y - end.y) <= 2.0;
+        });
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_GE(found.size(), std::size_t(c.rows - 1));
+    }
+}
+
+TEST(MinutiaeDetector, EndingSitsWhereItsRidgeStops)
+{
+    // A ridge from the left ends with its last pixels at x = 40. Thinning eats into a wide ridge's
+    // tip, by more the wider it is; the ending is placed at the tip all the same.
+    const Point tip{40, 32};
+    for (const int width : {1, 3, 5})
+        for (int symmetry = 0; symmetry < 8; ++symmetry) {
+            SCOPED_TRACE("ridge width " + std::to_string(width) + ", symmetry " + std::to_string(symmetry));
+            DrawnRidges drawn((symmetry & 4) ? float(M_PI / 2) : 0.f);
+            for (int row = -width / 2; row <= width / 2; ++row)
+                drawn.run({tip.x, tip.y + row}, -1, 0, symmetry);
+
+            const std::vector<Minutia> found = MinutiaeDetector::detect(drawn.image);
+            ASSERT_EQ(found.size(), 1u);
+            const Point at = turned(tip, symmetry);
+            EXPECT_EQ(found[0].type, MinutiaType::Ending);
+            EXPECT_LE(std::hypot(found[0].x - at.x, found[0].y - at.y), 1.0);
         }
 }

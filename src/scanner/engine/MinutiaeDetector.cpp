@@ -8,7 +8,7 @@
 namespace fpengine {
 
 // Why a point of the skeleton is or is not a minutia (for tracing the detector's choices).
-enum class Why { Kept, Edge, Malformed, Spur, ShortRidge, Bridge, ClosePair, Broken, Cluster, FaintStub };
+enum class Why { Kept, Edge, Malformed, Spur, ShortRidge, Bridge, ClosePair, Broken, Cluster, FaintStub, Faint };
 #ifdef FP_DETECT_TRACE
 void detectTrace(int x, int y, int why);
 #define FP_DETECT_WHY(x, y, why) detectTrace(x, y, int(why))
@@ -30,6 +30,13 @@ TUNABLE(float, kEdgeMargin, 1.0f)
 TUNABLE(int, kEdgeMarginMin, 8)
 TUNABLE(float, kEdgeFacing, 1.5f)   // periods from the edge within which an ending may face it
 TUNABLE(float, kEdgeFacingAngle, 0.9f) // radians
+TUNABLE(float, kRimReach, 1.5f)      // periods from the edge where faint minutiae are dropped
+TUNABLE(float, kRimContrast, 0.5f)   // of the print's median filter response
+TUNABLE(float, kFaintContrast, 0.4f) // the same anywhere in the print
+TUNABLE(float, kContrastWindow, 0.75f) // periods each side of the minutia
+TUNABLE(int, kFaintKeepBelow, 20)    // a print left with fewer minutiae keeps its faint ones
+TUNABLE(float, kTipReach, 0.4f)      // periods an ending may move out to its ridge's tip
+TUNABLE(float, kTipInside, 0.5f)     // pixels inside the ridge's last one
 
 // Neighbours in ring order, starting east, going round.
 constexpr int kDx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
@@ -118,6 +125,22 @@ float angleBetween(float a, float b)
 float snapToField(float traced, float field)
 {
     return angleBetween(traced, field) <= M_PI / 2 ? field : field + float(M_PI);
+}
+
+// Thinning stops a line short of its ridge's tip by about half the ridge's width, the more the
+// wider the ridge (wet skin) and so by more in one press than in another: how far an ending goes
+// out along its direction over ridge pixels to where its ridge really stops.
+float tipShift(const EnhancedImage& en, const Minutia& m, float reach)
+{
+    const float ux = std::cos(m.angle), uy = std::sin(m.angle);
+    float shift = 0;
+    for (float s = 0.5f; s <= reach; s += 0.5f) {
+        const int x = int(std::lround(m.x + s * ux)), y = int(std::lround(m.y + s * uy));
+        if (x < 0 || y < 0 || x >= en.width || y >= en.height || !en.ridges[std::size_t(y) * en.width + x])
+            break;
+        shift = s;
+    }
+    return std::max(0.f, shift - kTipInside);
 }
 
 } // namespace
@@ -386,10 +409,61 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
         if (c.clustered)
             drop(c, Why::Cluster);
 
+    // Where the finger barely touches the glass or smears on it, ridges and valleys hardly differ:
+    // there the skeleton breaks and merges at random. A minutia whose surroundings answer the
+    // filter only faintly, against the print as a whole, is dropped; near the rim, where most of
+    // them are, at a higher contrast. A print that would be left with few minutiae keeps them:
+    // there every one counts, and chance pairs of a few weigh more.
+    {
+        std::vector<float> magnitudes;
+        magnitudes.reserve(std::size_t(w) * h / 4);
+        for (std::size_t i = 0; i < en.response.size(); i += 3)
+            if (en.edgeDistance[i])
+                magnitudes.push_back(std::fabs(en.response[i]));
+        if (!magnitudes.empty()) {
+            std::nth_element(magnitudes.begin(), magnitudes.begin() + magnitudes.size() / 2, magnitudes.end());
+            const float typical = magnitudes[magnitudes.size() / 2];
+            const int r = std::max(2, int(std::lround(period * kContrastWindow)));
+            const float rim = kRimReach * period;
+            std::vector<Candidate*> faint;
+            for (Candidate& c : cands) {
+                if (c.removed)
+                    continue;
+                const bool nearRim = en.edgeDistance[std::size_t(c.iy) * w + c.ix] < rim;
+                const float need = (nearRim ? std::max(kRimContrast, kFaintContrast) : kFaintContrast) * typical;
+                if (need <= 0)
+                    continue;
+                double sum = 0;
+                int n = 0;
+                for (int y = std::max(0, c.iy - r); y <= std::min(h - 1, c.iy + r); ++y)
+                    for (int x = std::max(0, c.ix - r); x <= std::min(w - 1, c.ix + r); ++x) {
+                        const std::size_t i = std::size_t(y) * w + x;
+                        if (en.edgeDistance[i]) {
+                            sum += std::fabs(en.response[i]);
+                            ++n;
+                        }
+                    }
+                if (n && sum < need * n)
+                    faint.push_back(&c);
+            }
+            int left = 0;
+            for (const Candidate& c : cands)
+                left += !c.removed;
+            if (left - int(faint.size()) >= kFaintKeepBelow)
+                for (Candidate* c : faint)
+                    drop(*c, Why::Faint);
+        }
+    }
+
     std::vector<Minutia> out;
     for (const Candidate& c : cands)
         if (!c.removed) {
             out.push_back(c.m);
+            if (c.m.type == MinutiaType::Ending) {
+                const float shift = tipShift(en, c.m, kTipReach * period);
+                out.back().x += shift * std::cos(c.m.angle);
+                out.back().y += shift * std::sin(c.m.angle);
+            }
 #ifdef FP_DETECT_TRACE
             int kind = 0; // what the point's lines lead to within the traced length
             for (int b = 0; b < c.lineCount; ++b) {
