@@ -48,12 +48,17 @@ TUNABLE(float, kAreaFloor, 7.5f)
 // the minutiae one extraction missed or made up, a small one holds fewer chances to pair by
 // chance. So a large overlap with half its minutiae paired scores as well as a small one with
 // more of them.
-TUNABLE(double, kAreaPower, 0.75)
-TUNABLE(double, kScoreScale, 0.36)
+TUNABLE(double, kAreaPower, 0.77)
+TUNABLE(double, kScoreScale, 0.34)
+// The evidence counts a little more than squared: chance seldom gives many agreeing pairs at
+// once, so pairings rich in evidence stand out from the impostors' best even where the overlap
+// is small.
+TUNABLE(double, kEvidencePower, 2.2)
 // Two prints of one finger overlap over most of at least one of them; an alignment that leaves
-// both mostly outside each other is what chance gives between different fingers.
+// both mostly outside each other is what chance gives between different fingers. Mildly so: two
+// partial presses of one finger often share only a strip.
 TUNABLE(double, kCoverageFull, 0.75)
-TUNABLE(double, kCoveragePower, 0.55)
+TUNABLE(double, kCoveragePower, 0.33)
 
 inline float wrapRadians(float a)
 {
@@ -444,7 +449,7 @@ int consolidate(const Matcher::Probe& pr, const Gallery& gal, int i0, int j0, st
     }
     std::memcpy(pairedWith, galleryOf, sizeof(galleryOf));
     const double w = std::max(0.0, weight) * kScoreScale;
-    double score = 100.0 * w * w / std::pow(std::max<double>(nProbe, kAreaFloor) * std::max<double>(nGallery, kAreaFloor), kAreaPower);
+    double score = 100.0 * std::pow(w, kEvidencePower) / std::pow(std::max<double>(nProbe, kAreaFloor) * std::max<double>(nGallery, kAreaFloor), kAreaPower);
     const double coverage = std::max(double(nProbe) / p.count, double(nGallery) / g.count);
     if (coverage < kCoverageFull)
         score *= std::pow(coverage / kCoverageFull, kCoveragePower);

@@ -13,7 +13,7 @@ namespace fpengine {
 // Minutiae matching tolerant to rotation (up to 45 degrees), shift, partial overlap and skin
 // distortion: a Hough vote over minutia pairs finds candidate alignments, each is consolidated
 // by one-to-one pairing, refined by a least-squares fit and paired again. The score (0..100)
-// is evidence^2 / (minutiae of each side inside the common area)^0.75, where each pair adds what it
+// is evidence^2.2 / (minutiae of each side inside the common area)^0.77, where each pair adds what it
 // says for one finger (PairEvidence.h): how close it lies, how alike its directions and kinds
 // are, how many of its neighbours agree and how crowded the minutiae around it lie.
 // All work happens on the stack: no allocation, no shared state, deterministic.
