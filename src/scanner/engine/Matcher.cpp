@@ -601,7 +601,7 @@ int Matcher::threshold(int level)
     // lowest at which the worst of the four sets stays at or under the level's false match rate,
     // level 1 to 9: 1e-2, 3e-3, 1e-3, 3e-4, 1e-4, 5e-5, 3e-5, 2e-5, and 1e-5 with a margin of
     // about 1.6 (over all the pairs together, nearly 3).
-    static constexpr int kThresholds[kMaxLevel] = {10, 12, 14, 17, 20, 21, 23, 24, 26};
+    static constexpr int kThresholds[kMaxLevel] = {10, 12, 15, 17, 20, 21, 23, 24, 26};
     return kThresholds[std::clamp(level, kMinLevel, kMaxLevel) - 1];
 }
 
