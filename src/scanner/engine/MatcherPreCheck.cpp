@@ -366,8 +366,9 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
     }
     if (bestVotes < loose || n == 0)
         return false;
-    const AlignedPairs pairs = countAlignedPairs(pr, index, fitAlignment(pr, hits, chosen, n), b);
-    return pairs.paired >= kAlignedNeed && pairs.share(kAlignedFloor) >= kAlignedShare + kAlignedGrowth * float(p.count * count);
+    const float minShare = kAlignedShare + kAlignedGrowth * float(p.count * count);
+    const AlignedPairs pairs = countAlignedPairs(pr, index, fitAlignment(pr, hits, chosen, n), b, minShare, kAlignedFloor);
+    return pairs.paired >= kAlignedNeed && pairs.share(kAlignedFloor) >= minShare;
 }
 
 } // namespace fpengine
