@@ -55,11 +55,13 @@ constexpr int kMaxHits = 128;
 constexpr int kMaxRotationSteps = Matcher::kMaxRotationSteps, kRotations = Matcher::kRotations;
 
 // Hits of one finger agree on the rotation (perRotation counts them by it) and on where the
-// candidate lies from the probe. most: the most hits found to agree with one of them (of those
-// looked at: the search gives up on one as soon as it cannot reach the need).
-bool agreesStrictly(const Hit* hits, int nHits, int need, int* perRotation, int& most)
+// candidate lies from the probe. When too few agree, group gets all the hits that agree with
+// the one found to gather most (the search gives up on one as soon as it cannot reach the
+// need), itself first.
+bool agreesStrictly(const Hit* hits, int nHits, int need, int* perRotation, Hit* group, int& nGroup)
 {
-    most = 0;
+    int most = 0;
+    nGroup = 0;
     for (int r = 0; r < kRotations; ++r)
         perRotation[r + 1] += perRotation[r];
     Hit sorted[kMaxHits];
@@ -76,16 +78,20 @@ bool agreesStrictly(const Hit* hits, int nHits, int need, int* perRotation, int&
     const RotationTable& t = rotations();
     const float farOff = 2.01f * kVerifyTolerance * kVerifyTolerance + 1.f;
     const float farGrowth = 2.01f * (kVerifyShare + kVerifyTurn) * (kVerifyShare + kVerifyTurn);
-    for (int x = 0; x < nHits; ++x) {
+    // How many hits agree with hit x: up to the need (0 when it cannot be reached) or, with
+    // out, all of them, written there.
+    const auto agreeWith = [&](int x, Hit* out) {
         const Hit& hx = sorted[x];
         const int r = hx.r + kMaxRotationSteps;
         const float cosR = t.cosR[r], sinR = t.sinR[r];
         int agree = 1;
+        if (out)
+            out[0] = hx;
         std::uint64_t usedI = std::uint64_t(1) << hx.i, usedJ = std::uint64_t(1) << hx.j;
         const int y0 = perRotation[std::max(0, r - kVerifyRotation)], y1 = perRotation[std::min(kRotations, r + kVerifyRotation + 1)];
-        if (y1 - y0 < need)
-            continue;
-        for (int y = y0; y < y1 && agree < need && agree + (y1 - y) >= need; ++y) {
+        if (!out && y1 - y0 < need)
+            return 0;
+        for (int y = y0; y < y1 && (out || (agree < need && agree + (y1 - y) >= need)); ++y) {
             const Hit& hy = sorted[y];
             if ((usedI >> hy.i & 1) || (usedJ >> hy.j & 1))
                 continue;
@@ -110,15 +116,27 @@ bool agreesStrictly(const Hit* hits, int nHits, int need, int* perRotation, int&
             // (along / tolAlong)^2 + (across / tolAcross)^2 <= 1, times len^2 a2 c2 to spare divisions.
             const float along = ex * qx + ey * qy, across = ey * qx - ex * qy;
             if (len2 > 0 ? along * along * c2 + across * across * a2 <= a2 * c2 * len2 : e2 <= a2) {
+                if (out)
+                    out[agree] = hy;
                 ++agree;
                 usedI |= std::uint64_t(1) << hy.i;
                 usedJ |= std::uint64_t(1) << hy.j;
             }
         }
-        most = std::max(most, agree);
+        return agree;
+    };
+    int bestX = -1;
+    for (int x = 0; x < nHits; ++x) {
+        const int agree = agreeWith(x, nullptr);
         if (agree >= need)
             return true;
+        if (agree > most) {
+            most = agree;
+            bestX = x;
+        }
     }
+    if (bestX >= 0)
+        nGroup = agreeWith(bestX, group);
     return false;
 }
 
@@ -316,13 +334,14 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
     }
     if (most < loose)
         return false;
+    int nGroup = 0;
+    Hit group[kMaxHits];
     if (most >= need) {
         // Where many hits share the rotation but hardly any of them the shift, the vote below
         // would find little more.
-        int agreeing = 0;
-        if (agreesStrictly(hits, nHits, need, perRotation, agreeing))
+        if (agreesStrictly(hits, nHits, need, perRotation, group, nGroup))
             return true;
-        if (agreeing + kAgreeShort < loose)
+        if (nGroup + kAgreeShort < loose)
             return false;
     }
     // Too few hits agree to decide: hits of one finger also agree on the shift their rotation
@@ -364,11 +383,30 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
             continue;
         chosen[n++] = h;
     }
-    if (bestVotes < loose || n == 0)
-        return false;
     const float minShare = kAlignedShare + kAlignedGrowth * float(p.count * count);
-    const AlignedPairs pairs = countAlignedPairs(pr, index, fitAlignment(pr, hits, chosen, n), b, minShare, kAlignedFloor);
-    return pairs.paired >= kAlignedNeed && pairs.share(kAlignedFloor) >= minShare;
+    const auto pairsEnough = [&](const Hit* from, const int* which, int k) {
+        const AlignedPairs pairs = countAlignedPairs(pr, index, fitAlignment(pr, from, which, k), b, minShare, kAlignedFloor);
+        return pairs.paired >= kAlignedNeed && pairs.share(kAlignedFloor) >= minShare;
+    };
+    std::uint64_t tried = 0; // the probe minutiae of the alignment counted
+    if (bestVotes >= loose && n > 0) {
+        if (pairsEnough(hits, chosen, n))
+            return true;
+        for (int k = 0; k < n; ++k)
+            tried |= std::uint64_t(1) << hits[chosen[k]].i;
+    }
+    // The vote's cells can part hits that agree strictly (the tolerance widens with their
+    // distance, and each hit's shift is taken at its own rotation): when as many of those as the
+    // vote needs, not all of them the vote's own, agree, their alignment gets a count too (fewer
+    // would send chance hits to a count too often).
+    if (nGroup < loose)
+        return false;
+    std::uint64_t inGroup = 0;
+    for (int k = 0; k < nGroup; ++k) {
+        inGroup |= std::uint64_t(1) << group[k].i;
+        chosen[k] = k;
+    }
+    return (inGroup & ~tried) != 0 && pairsEnough(group, chosen, nGroup);
 }
 
 } // namespace fpengine
