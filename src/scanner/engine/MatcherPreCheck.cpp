@@ -87,10 +87,12 @@ inline bool agreesWith(const Hit& hx, const Hit& hy, float cosR, float sinR)
 // Hits of one finger agree on the rotation (perRotation counts them by it) and on where the
 // candidate lies from the probe: enough hits agreeing with one of them, each a pair of minutiae
 // that no other agreeing hit uses on either side, make the candidate worth a full comparison.
-// When too few agree, group gets all the hits that agree with the one found to gather most (the
-// search gives up on one as soon as it cannot reach the need), itself first.
-bool agreesStrictly(const Hit* hits, int nHits, int need, int* perRotation, Hit* group, int& nGroup)
+// When too few agree, most is the most found to agree with one of them (of those looked at: the
+// search gives up on one as soon as it cannot reach the need), and group gets all the hits that
+// agree with that one, itself first.
+bool agreesStrictly(const Hit* hits, int nHits, int need, int* perRotation, int& most, Hit* group, int& nGroup)
 {
+    most = 0;
     nGroup = 0;
     for (int r = 0; r < kRotations; ++r)
         perRotation[r + 1] += perRotation[r];
@@ -106,7 +108,7 @@ bool agreesStrictly(const Hit* hits, int nHits, int need, int* perRotation, Hit*
         y0 = perRotation[std::max(0, r - kVerifyRotation)];
         y1 = perRotation[std::min(kRotations, r + kVerifyRotation + 1)];
     };
-    int most = 0, bestX = -1;
+    int bestX = -1;
     for (int x = 0; x < nHits; ++x) {
         const Hit& hx = sorted[x];
         const int r = hx.r + kMaxRotationSteps;
@@ -351,9 +353,10 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
     if (most >= need) {
         // Where many hits share the rotation but hardly any of them the shift, the vote below
         // would find little more.
-        if (agreesStrictly(hits, nHits, need, perRotation, group, nGroup))
+        int agreeing = 0;
+        if (agreesStrictly(hits, nHits, need, perRotation, agreeing, group, nGroup))
             return true;
-        if (nGroup + kAgreeShort < loose)
+        if (agreeing + kAgreeShort < loose)
             return false;
     }
     // Too few hits agree to decide: hits of one finger also agree on the shift their rotation
