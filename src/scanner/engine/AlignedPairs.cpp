@@ -37,7 +37,7 @@ void markCoverage(const Matcher::Probe& pr, Matcher::SearchIndex& index)
 }
 
 AlignedPairs countAlignedPairs(const Matcher::Probe& pr, const Matcher::SearchIndex& index, const Alignment& a,
-                               const std::uint8_t* b)
+                               const std::uint8_t* b, float minShare, int floor)
 {
     using Index = Matcher::SearchIndex;
     constexpr int kMax = PackedMinutiae::kMax;
@@ -116,6 +116,12 @@ AlignedPairs countAlignedPairs(const Matcher::Probe& pr, const Matcher::SearchIn
         if (at >= 0) {
             used |= std::uint64_t(1) << at;
             ++out.paired;
+        }
+        // Even if every candidate minutia left were paired and the common area grew no more.
+        const int most = out.paired + count - 1 - j;
+        if (float(most * most) < minShare * float(std::max(floor, out.probeInside) * std::max(floor, out.candidateInside))) {
+            out.paired = -1;
+            return out;
         }
     }
     return out;

@@ -31,8 +31,9 @@ struct AlignedPairs
     }
 };
 
+// Gives up, with paired -1, as soon as share(floor) cannot reach minShare any more.
 AlignedPairs countAlignedPairs(const Matcher::Probe& probe, const Matcher::SearchIndex& index, const Alignment& alignment,
-                               const std::uint8_t* candidate);
+                               const std::uint8_t* candidate, float minShare = 0, int floor = 0);
 // Marks the cells of the index's coverage that lie within the margin of the probe's hull.
 void markCoverage(const Matcher::Probe& probe, Matcher::SearchIndex& index);
 

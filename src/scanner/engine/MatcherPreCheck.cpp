@@ -54,12 +54,46 @@ struct Hit
 constexpr int kMaxHits = 128;
 constexpr int kMaxRotationSteps = Matcher::kMaxRotationSteps, kRotations = Matcher::kRotations;
 
+// Whether hit y agrees with hit x on where the candidate lies from the probe, within a
+// tolerance that grows with their distance (the skin stretches between them) but stays inside a
+// bound (chance agreement grows with it). cosR, sinR: x's rotation.
+inline bool agreesWith(const Hit& hx, const Hit& hy, float cosR, float sinR)
+{
+    const float farOff = 2.01f * kVerifyTolerance * kVerifyTolerance + 1.f;
+    const float farGrowth = 2.01f * (kVerifyShare + kVerifyTurn) * (kVerifyShare + kVerifyTurn);
+    // Where y's candidate minutia should lie from x's, by x's rotation: along that line the
+    // skin's stretch decides; across it, also how exactly the rotation is known.
+    const float vx = hy.px - hx.px, vy = hy.py - hx.py;
+    const float len2 = vx * vx + vy * vy;
+    const float qx = cosR * vx - sinR * vy, qy = sinR * vx + cosR * vy;
+    const float ex = hy.gx - hx.gx - qx, ey = hy.gy - hx.gy - qy;
+    // Far outside even (a + b)^2 <= 2 a^2 + 2 b^2 of the widest tolerance below: no root needed
+    // (the spare share covers rounding).
+    const float e2 = ex * ex + ey * ey;
+    if (e2 > farOff + farGrowth * len2)
+        return false;
+    const float len = std::sqrt(len2);
+    const float tolAlong = std::min(kVerifyMax, kVerifyTolerance + kVerifyShare * len);
+    const float tolAcross = std::min(kVerifyMax + kVerifyTurn * len, kVerifyTolerance + (kVerifyShare + kVerifyTurn) * len);
+    // The ellipse lies within the circle of its larger half-axis: most pairs end here.
+    const float a2 = tolAlong * tolAlong, c2 = tolAcross * tolAcross;
+    if (e2 > c2)
+        return false;
+    // (along / tolAlong)^2 + (across / tolAcross)^2 <= 1, times len^2 a2 c2 to spare divisions.
+    const float along = ex * qx + ey * qy, across = ey * qx - ex * qy;
+    return len2 > 0 ? along * along * c2 + across * across * a2 <= a2 * c2 * len2 : e2 <= a2;
+}
+
 // Hits of one finger agree on the rotation (perRotation counts them by it) and on where the
-// candidate lies from the probe. most: the most hits found to agree with one of them (of those
-// looked at: the search gives up on one as soon as it cannot reach the need).
-bool agreesStrictly(const Hit* hits, int nHits, int need, int* perRotation, int& most)
+// candidate lies from the probe: enough hits agreeing with one of them, each a pair of minutiae
+// that no other agreeing hit uses on either side, make the candidate worth a full comparison.
+// When too few agree, most is the most found to agree with one of them (of those looked at: the
+// search gives up on one as soon as it cannot reach the need), and group gets all the hits that
+// agree with that one, itself first.
+bool agreesStrictly(const Hit* hits, int nHits, int need, int* perRotation, int& most, Hit* group, int& nGroup)
 {
     most = 0;
+    nGroup = 0;
     for (int r = 0; r < kRotations; ++r)
         perRotation[r + 1] += perRotation[r];
     Hit sorted[kMaxHits];
@@ -69,55 +103,53 @@ bool agreesStrictly(const Hit* hits, int nHits, int need, int* perRotation, int&
         for (int h = 0; h < nHits; ++h)
             sorted[fill[hits[h].r + kMaxRotationSteps]++] = hits[h];
     }
-    // They also agree on where the candidate lies from the probe, within a tolerance that grows
-    // with their distance (the skin stretches between them) but stays inside a bound (chance
-    // agreement grows with it). Enough hits agreeing with one of them, each a pair of minutiae
-    // that no other agreeing hit uses on either side, make the candidate worth a full comparison.
     const RotationTable& t = rotations();
-    const float farOff = 2.01f * kVerifyTolerance * kVerifyTolerance + 1.f;
-    const float farGrowth = 2.01f * (kVerifyShare + kVerifyTurn) * (kVerifyShare + kVerifyTurn);
+    const auto window = [&](int r, int& y0, int& y1) {
+        y0 = perRotation[std::max(0, r - kVerifyRotation)];
+        y1 = perRotation[std::min(kRotations, r + kVerifyRotation + 1)];
+    };
+    int bestX = -1;
     for (int x = 0; x < nHits; ++x) {
         const Hit& hx = sorted[x];
         const int r = hx.r + kMaxRotationSteps;
         const float cosR = t.cosR[r], sinR = t.sinR[r];
         int agree = 1;
         std::uint64_t usedI = std::uint64_t(1) << hx.i, usedJ = std::uint64_t(1) << hx.j;
-        const int y0 = perRotation[std::max(0, r - kVerifyRotation)], y1 = perRotation[std::min(kRotations, r + kVerifyRotation + 1)];
+        int y0, y1;
+        window(r, y0, y1);
         if (y1 - y0 < need)
             continue;
         for (int y = y0; y < y1 && agree < need && agree + (y1 - y) >= need; ++y) {
             const Hit& hy = sorted[y];
-            if ((usedI >> hy.i & 1) || (usedJ >> hy.j & 1))
+            if ((usedI >> hy.i & 1) || (usedJ >> hy.j & 1) || !agreesWith(hx, hy, cosR, sinR))
                 continue;
-            // Where y's candidate minutia should lie from x's, by x's rotation: along that line
-            // the skin's stretch decides; across it, also how exactly the rotation is known.
-            const float vx = hy.px - hx.px, vy = hy.py - hx.py;
-            const float len2 = vx * vx + vy * vy;
-            const float qx = cosR * vx - sinR * vy, qy = sinR * vx + cosR * vy;
-            const float ex = hy.gx - hx.gx - qx, ey = hy.gy - hx.gy - qy;
-            // Far outside even (a + b)^2 <= 2 a^2 + 2 b^2 of the widest tolerance below: no
-            // root needed (the spare share covers rounding).
-            const float e2 = ex * ex + ey * ey;
-            if (e2 > farOff + farGrowth * len2)
-                continue;
-            const float len = std::sqrt(len2);
-            const float tolAlong = std::min(kVerifyMax, kVerifyTolerance + kVerifyShare * len);
-            const float tolAcross = std::min(kVerifyMax + kVerifyTurn * len, kVerifyTolerance + (kVerifyShare + kVerifyTurn) * len);
-            // The ellipse lies within the circle of its larger half-axis: most pairs end here.
-            const float a2 = tolAlong * tolAlong, c2 = tolAcross * tolAcross;
-            if (e2 > c2)
-                continue;
-            // (along / tolAlong)^2 + (across / tolAcross)^2 <= 1, times len^2 a2 c2 to spare divisions.
-            const float along = ex * qx + ey * qy, across = ey * qx - ex * qy;
-            if (len2 > 0 ? along * along * c2 + across * across * a2 <= a2 * c2 * len2 : e2 <= a2) {
-                ++agree;
-                usedI |= std::uint64_t(1) << hy.i;
-                usedJ |= std::uint64_t(1) << hy.j;
-            }
+            ++agree;
+            usedI |= std::uint64_t(1) << hy.i;
+            usedJ |= std::uint64_t(1) << hy.j;
         }
-        most = std::max(most, agree);
         if (agree >= need)
             return true;
+        if (agree > most) {
+            most = agree;
+            bestX = x;
+        }
+    }
+    if (bestX < 0)
+        return false;
+    // The best one's agreeing hits, gathered in full.
+    const Hit& hx = sorted[bestX];
+    const int r = hx.r + kMaxRotationSteps;
+    std::uint64_t usedI = std::uint64_t(1) << hx.i, usedJ = std::uint64_t(1) << hx.j;
+    group[nGroup++] = hx;
+    int y0, y1;
+    window(r, y0, y1);
+    for (int y = y0; y < y1; ++y) {
+        const Hit& hy = sorted[y];
+        if ((usedI >> hy.i & 1) || (usedJ >> hy.j & 1) || !agreesWith(hx, hy, t.cosR[r], t.sinR[r]))
+            continue;
+        group[nGroup++] = hy;
+        usedI |= std::uint64_t(1) << hy.i;
+        usedJ |= std::uint64_t(1) << hy.j;
     }
     return false;
 }
@@ -316,11 +348,13 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
     }
     if (most < loose)
         return false;
+    int nGroup = 0;
+    Hit group[kMaxHits];
     if (most >= need) {
         // Where many hits share the rotation but hardly any of them the shift, the vote below
         // would find little more.
         int agreeing = 0;
-        if (agreesStrictly(hits, nHits, need, perRotation, agreeing))
+        if (agreesStrictly(hits, nHits, need, perRotation, agreeing, group, nGroup))
             return true;
         if (agreeing + kAgreeShort < loose)
             return false;
@@ -364,10 +398,30 @@ bool Matcher::mayMatch(const Probe& pr, const SearchIndex& index, const ScannerF
             continue;
         chosen[n++] = h;
     }
-    if (bestVotes < loose || n == 0)
+    const float minShare = kAlignedShare + kAlignedGrowth * float(p.count * count);
+    const auto pairsEnough = [&](const Hit* from, const int* which, int k) {
+        const AlignedPairs pairs = countAlignedPairs(pr, index, fitAlignment(pr, from, which, k), b, minShare, kAlignedFloor);
+        return pairs.paired >= kAlignedNeed && pairs.share(kAlignedFloor) >= minShare;
+    };
+    std::uint64_t tried = 0; // the probe minutiae of the alignment counted
+    if (bestVotes >= loose && n > 0) {
+        if (pairsEnough(hits, chosen, n))
+            return true;
+        for (int k = 0; k < n; ++k)
+            tried |= std::uint64_t(1) << hits[chosen[k]].i;
+    }
+    // The vote's cells can part hits that agree strictly (the tolerance widens with their
+    // distance, and each hit's shift is taken at its own rotation): when as many of those as the
+    // vote needs, not all of them the vote's own, agree, their alignment gets a count too (fewer
+    // would send chance hits to a count too often).
+    if (nGroup < loose)
         return false;
-    const AlignedPairs pairs = countAlignedPairs(pr, index, fitAlignment(pr, hits, chosen, n), b);
-    return pairs.paired >= kAlignedNeed && pairs.share(kAlignedFloor) >= kAlignedShare + kAlignedGrowth * float(p.count * count);
+    std::uint64_t inGroup = 0;
+    for (int k = 0; k < nGroup; ++k) {
+        inGroup |= std::uint64_t(1) << group[k].i;
+        chosen[k] = k;
+    }
+    return (inGroup & ~tried) != 0 && pairsEnough(group, chosen, nGroup);
 }
 
 } // namespace fpengine
