@@ -193,3 +193,36 @@ TEST(MinutiaeDetector, EndingSitsWhereItsRidgeStops)
             EXPECT_LE(std::hypot(found[0].x - at.x, found[0].y - at.y), 1.0);
         }
 }
+
+TEST(MinutiaeDetector, EndingsFacingEachOtherAreABrokenRidgeOnlyOnOneLine)
+{
+    // A ridge from the left ends at (28, 32); another, from the right, starts at x = 36, a little
+    // under a ridge period further on. On the same line the two are one ridge broken by a crease
+    // or dry skin: neither ending is a minutia. A ridge period aside, they are two neighbouring
+    // ridges, one stopping where the other begins: both endings are.
+    const struct
+    {
+        int aside;
+        bool kept;
+    } cases[] = {{0, false}, {2, false}, {9, true}};
+    const Point left{28, 32};
+    for (const auto& c : cases)
+        for (int symmetry = 0; symmetry < 8; ++symmetry) {
+            SCOPED_TRACE(std::to_string(c.aside) + " px aside, symmetry " + std::to_string(symmetry));
+            const Point right{36, left.y + c.aside};
+            DrawnRidges drawn((symmetry & 4) ? float(M_PI / 2) : 0.f);
+            drawn.run(left, -1, 0, symmetry);
+            drawn.run(right, 1, 0, symmetry);
+
+            const std::vector<Minutia> found = MinutiaeDetector::detect(drawn.image);
+            int endings = 0;
+            for (const Point end : {left, right}) {
+                const Point at = turned(end, symmetry);
+                endings += std::any_of(found.begin(), found.end(), [&](const Minutia& m) {
+                    return m.type == MinutiaType::Ending && std::hypot(m.x - at.x, m.y - at.y) <= 2.0;
+                });
+            }
+            EXPECT_EQ(endings, c.kept ? 2 : 0);
+            EXPECT_EQ(found.size(), c.kept ? 2u : 0u);
+        }
+}

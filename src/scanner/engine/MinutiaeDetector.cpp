@@ -24,6 +24,7 @@ TUNABLE(float, kShortRidgeLength, 0.7f)
 TUNABLE(float, kBridgeLength, 1.2f)
 TUNABLE(float, kClosePair, 0.6f)
 TUNABLE(float, kFaintStem, 0.9f) // of the weaker arm's filter response
+TUNABLE(float, kBrokenAside, 0.4f) // periods one ending may lie off the other's line
 TUNABLE(float, kClusterReach, 1.6f)
 TUNABLE(int, kClusterCount, 4)
 TUNABLE(float, kEdgeMargin, 1.0f)
@@ -367,7 +368,9 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
             drop(c, Why::Edge);
     }
 
-    // Broken ridges (two endings facing each other) and points too close together.
+    // Broken ridges (two endings facing each other on one line) and points too close together.
+    // Endings of two neighbouring ridges, one stopping where the other starts beside it, face
+    // each other too, but lie a ridge apart across the flow: both are real.
     const float close = period * kClosePair;
     const float facing = period * 1.6f;
     for (std::size_t i = 0; i < cands.size(); ++i)
@@ -386,7 +389,8 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
             if (a.m.type == MinutiaType::Ending && b.m.type == MinutiaType::Ending
                 && angleBetween(a.m.angle, b.m.angle + float(M_PI)) < M_PI / 4) {
                 const float line = std::atan2(dy, dx);
-                if (angleBetween(a.m.angle, line) < M_PI / 3) {
+                const float aside = std::fabs(dy * std::cos(a.m.angle) - dx * std::sin(a.m.angle));
+                if (angleBetween(a.m.angle, line) < M_PI / 3 && aside < kBrokenAside * period) {
                     drop(a, Why::Broken);
                     drop(b, Why::Broken);
                 }
