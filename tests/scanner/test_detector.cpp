@@ -226,3 +226,44 @@ TEST(MinutiaeDetector, EndingsFacingEachOtherAreABrokenRidgeOnlyOnOneLine)
             EXPECT_EQ(found.size(), c.kept ? 2u : 0u);
         }
 }
+
+TEST(MinutiaeDetector, ForkNearThePicturesBorderIsKeptButNotNearTheFingersEdge)
+{
+    // A ridge from the left forks at x = 32, 5 px below the top of the finger's area, into arms
+    // that run on to the right. Where the area ends at the picture's border the finger goes on
+    // beyond the glass and the fork is as clear as any. Where the finger itself ends there, the
+    // skeleton frays and nothing so near the edge is taken.
+    const struct
+    {
+        int areaTop;
+        bool kept;
+    } cases[] = {{0, true}, {16, false}};
+    for (const auto& c : cases)
+        for (int symmetry = 0; symmetry < 8; ++symmetry) {
+            SCOPED_TRACE("area from y = " + std::to_string(c.areaTop) + ", symmetry " + std::to_string(symmetry));
+            DrawnRidges drawn((symmetry & 4) ? float(M_PI / 2) : 0.f);
+            EnhancedImage& e = drawn.image;
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) {
+                    const Point p = turned({x, y}, symmetry);
+                    std::uint8_t& d = e.edgeDistance[p.y * kSide + p.x];
+                    d = y < c.areaTop ? 0 : std::min<std::uint8_t>(d, std::uint8_t(y - c.areaTop + 1));
+                    if (y < c.areaTop)
+                        e.blockMask[(p.y / EnhancedImage::kBlock) * e.blocksX + p.x / EnhancedImage::kBlock] = 0;
+                }
+            const Point fork{32, c.areaTop + 4};
+            drawn.run({0, fork.y}, 1, 0, symmetry, fork.x + 1); // the stem
+            drawn.set({fork.x + 1, fork.y - 1}, symmetry);      // upper arm: diagonally up, then on
+            drawn.run({fork.x + 2, fork.y - 2}, 1, 0, symmetry);
+            drawn.set({fork.x + 1, fork.y + 1}, symmetry);      // lower arm: diagonally down, then on
+            drawn.run({fork.x + 2, fork.y + 2}, 1, 0, symmetry);
+
+            const std::vector<Minutia> found = MinutiaeDetector::detect(drawn.image);
+            const Point at = turned(fork, symmetry);
+            const bool kept = std::any_of(found.begin(), found.end(), [&](const Minutia& m) {
+                return m.type == MinutiaType::Bifurcation && std::hypot(m.x - at.x, m.y - at.y) <= 2.0;
+            });
+            EXPECT_EQ(kept, c.kept);
+            EXPECT_EQ(found.size(), c.kept ? 1u : 0u);
+        }
+}

@@ -29,6 +29,7 @@ TUNABLE(float, kClusterReach, 1.6f)
 TUNABLE(int, kClusterCount, 4)
 TUNABLE(float, kEdgeMargin, 1.0f)
 TUNABLE(int, kEdgeMarginMin, 8)
+TUNABLE(int, kWindowMargin, 3)         // pixels from the picture's border a fork needs
 TUNABLE(float, kEdgeFacing, 1.5f)   // periods from the edge within which an ending may face it
 TUNABLE(float, kEdgeFacingAngle, 0.9f) // radians
 TUNABLE(float, kRimReach, 1.5f)      // periods from the edge where faint minutiae are dropped
@@ -209,6 +210,19 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
     const int bridgeLen = int(std::lround(period * kBridgeLength));
     std::vector<int> stamp(std::size_t(w) * h, 0);
     int mark = 0;
+    // Whether the finger's area ends less than reach pixels (city-block) from a point; the
+    // picture's border, where the finger goes on beyond the glass, does not count.
+    const auto nearAreaEdge = [&](int x, int y, int reach) {
+        for (int dy = 1 - reach; dy < reach; ++dy) {
+            const int rx = reach - 1 - std::abs(dy);
+            for (int dx = -rx; dx <= rx; ++dx) {
+                const int xx = x + dx, yy = y + dy;
+                if (xx >= 0 && yy >= 0 && xx < w && yy < h && !en.edgeDistance[std::size_t(yy) * w + xx])
+                    return true;
+            }
+        }
+        return false;
+    };
 
     // Every ending and fork of the skeleton, with where each of its lines leads.
     std::vector<Candidate> cands;
@@ -220,7 +234,11 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
             const int cn = sk.crossing(x, y);
             if (cn != 1 && cn != 3)
                 continue;
-            if (en.edgeDistance[std::size_t(y) * w + x] < margin) {
+            // Near the edge of the finger's area the skeleton frays. The picture's border cuts
+            // ridges short too, which makes false endings there, but a fork near it is real.
+            const int windowDistance = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y)) + 1;
+            if (en.edgeDistance[std::size_t(y) * w + x] < margin
+                && (cn == 1 || windowDistance < kWindowMargin || nearAreaEdge(x, y, margin))) {
                 FP_DETECT_WHY(x, y, Why::Edge);
                 continue;
             }
