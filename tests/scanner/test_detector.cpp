@@ -32,8 +32,8 @@ Point turned(Point p, int symmetry)
     return {x, y};
 }
 
-// A picture whose ridges are the drawn one-pixel lines: finger everywhere but a frame along the
-// picture's border (lines run out there, as ridges do at the edge of a print), one ridge flow.
+// A picture whose ridges are the drawn one-pixel lines: finger up to the picture's border (lines
+// run out there, cut short where the glass ends), one ridge flow.
 struct DrawnRidges
 {
     EnhancedImage image;
@@ -227,21 +227,26 @@ TEST(MinutiaeDetector, EndingsFacingEachOtherAreABrokenRidgeOnlyOnOneLine)
         }
 }
 
-TEST(MinutiaeDetector, ForkNearThePicturesBorderIsKeptButNotNearTheFingersEdge)
+TEST(MinutiaeDetector, MinutiaNearThePicturesBorderIsKeptButNotNearTheFingersEdge)
 {
-    // A ridge from the left forks at x = 32, 5 px below the top of the finger's area, into arms
-    // that run on to the right. Where the area ends at the picture's border the finger goes on
-    // beyond the glass and the fork is as clear as any. Where the finger itself ends there, the
-    // skeleton frays and nothing so near the edge is taken.
+    // Near the top of the finger's area: a ridge from the left that forks 5 px below it into arms
+    // running on to the right, or a ridge from the bottom that ends 11 px below it, pointing at
+    // it. Where the area ends at the picture's border the finger goes on beyond the glass: the
+    // fork is as clear as any and the ridge really stops short of the border. Where the finger
+    // itself ends, the skeleton frays there and ridges run out: neither is a minutia.
     const struct
     {
+        MinutiaType type;
         int areaTop;
         bool kept;
-    } cases[] = {{0, true}, {16, false}};
+    } cases[] = {{MinutiaType::Bifurcation, 0, true}, {MinutiaType::Bifurcation, 16, false},
+                 {MinutiaType::Ending, 0, true}, {MinutiaType::Ending, 16, false}};
     for (const auto& c : cases)
         for (int symmetry = 0; symmetry < 8; ++symmetry) {
-            SCOPED_TRACE("area from y = " + std::to_string(c.areaTop) + ", symmetry " + std::to_string(symmetry));
-            DrawnRidges drawn((symmetry & 4) ? float(M_PI / 2) : 0.f);
+            const bool fork = c.type == MinutiaType::Bifurcation;
+            SCOPED_TRACE(std::string(fork ? "fork" : "ending") + ", area from y = " + std::to_string(c.areaTop) + ", symmetry "
+                         + std::to_string(symmetry));
+            DrawnRidges drawn(((symmetry & 4) != 0) == fork ? float(M_PI / 2) : 0.f);
             EnhancedImage& e = drawn.image;
             for (int y = 0; y < kSide; ++y)
                 for (int x = 0; x < kSide; ++x) {
@@ -251,17 +256,21 @@ TEST(MinutiaeDetector, ForkNearThePicturesBorderIsKeptButNotNearTheFingersEdge)
                     if (y < c.areaTop)
                         e.blockMask[(p.y / EnhancedImage::kBlock) * e.blocksX + p.x / EnhancedImage::kBlock] = 0;
                 }
-            const Point fork{32, c.areaTop + 4};
-            drawn.run({0, fork.y}, 1, 0, symmetry, fork.x + 1); // the stem
-            drawn.set({fork.x + 1, fork.y - 1}, symmetry);      // upper arm: diagonally up, then on
-            drawn.run({fork.x + 2, fork.y - 2}, 1, 0, symmetry);
-            drawn.set({fork.x + 1, fork.y + 1}, symmetry);      // lower arm: diagonally down, then on
-            drawn.run({fork.x + 2, fork.y + 2}, 1, 0, symmetry);
+            const Point at{32, c.areaTop + (fork ? 4 : 10)};
+            if (fork) {
+                drawn.run({0, at.y}, 1, 0, symmetry, at.x + 1); // the stem
+                drawn.set({at.x + 1, at.y - 1}, symmetry);      // upper arm: diagonally up, then on
+                drawn.run({at.x + 2, at.y - 2}, 1, 0, symmetry);
+                drawn.set({at.x + 1, at.y + 1}, symmetry);      // lower arm: diagonally down, then on
+                drawn.run({at.x + 2, at.y + 2}, 1, 0, symmetry);
+            } else {
+                drawn.run(at, 0, 1, symmetry);
+            }
 
             const std::vector<Minutia> found = MinutiaeDetector::detect(drawn.image);
-            const Point at = turned(fork, symmetry);
+            const Point p = turned(at, symmetry);
             const bool kept = std::any_of(found.begin(), found.end(), [&](const Minutia& m) {
-                return m.type == MinutiaType::Bifurcation && std::hypot(m.x - at.x, m.y - at.y) <= 2.0;
+                return m.type == c.type && std::hypot(m.x - p.x, m.y - p.y) <= 2.0;
             });
             EXPECT_EQ(kept, c.kept);
             EXPECT_EQ(found.size(), c.kept ? 1u : 0u);

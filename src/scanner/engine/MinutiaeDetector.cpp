@@ -367,12 +367,15 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
     }
 
     // Ridges run out where the finger leaves the glass: an ending near the edge of the print that
-    // points out of it is that edge, not a minutia.
+    // points out of it is that edge, not a minutia. The picture's border is no such edge: a ridge
+    // it cuts ends at the border itself, and one that stops short of it ends on the finger.
     for (Candidate& c : cands) {
         if (c.removed || c.m.type != MinutiaType::Ending)
             continue;
         const int d = en.edgeDistance[std::size_t(c.iy) * w + c.ix];
         if (d >= kEdgeFacing * period)
+            continue;
+        if (!nearAreaEdge(c.ix, c.iy, int(std::ceil(kEdgeFacing * period))))
             continue;
         const auto at = [&](int x, int y) {
             return float(en.edgeDistance[std::size_t(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)]);
