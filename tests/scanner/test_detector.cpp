@@ -230,21 +230,23 @@ TEST(MinutiaeDetector, EndingsFacingEachOtherAreABrokenRidgeOnlyOnOneLine)
 TEST(MinutiaeDetector, MinutiaNearThePicturesBorderIsKeptButNotNearTheFingersEdge)
 {
     // Near the top of the finger's area: a ridge from the left that forks 5 px below it into arms
-    // running on to the right, or a ridge from the bottom that ends 11 px below it, pointing at
-    // it. Where the area ends at the picture's border the finger goes on beyond the glass: the
-    // fork is as clear as any and the ridge really stops short of the border. Where the finger
-    // itself ends, the skeleton frays there and ridges run out: neither is a minutia.
+    // running on to the right (or the upper one straight up and out), or a ridge from the bottom
+    // that ends 11 px below it, pointing at it. Where the area ends at the picture's border the
+    // finger goes on beyond the glass: the fork is as clear as any, an arm that leaves the picture
+    // runs on, and the ridge really stops short of the border. Where the finger itself ends, the
+    // skeleton frays there and ridges run out: none of these is a minutia.
+    enum Shape { Fork, ForkWithArmOut, Ending };
     const struct
     {
-        MinutiaType type;
+        Shape shape;
         int areaTop;
         bool kept;
-    } cases[] = {{MinutiaType::Bifurcation, 0, true}, {MinutiaType::Bifurcation, 16, false},
-                 {MinutiaType::Ending, 0, true}, {MinutiaType::Ending, 16, false}};
+    } cases[] = {{Fork, 0, true}, {Fork, 16, false}, {ForkWithArmOut, 0, true}, {Ending, 0, true}, {Ending, 16, false}};
     for (const auto& c : cases)
         for (int symmetry = 0; symmetry < 8; ++symmetry) {
-            const bool fork = c.type == MinutiaType::Bifurcation;
-            SCOPED_TRACE(std::string(fork ? "fork" : "ending") + ", area from y = " + std::to_string(c.areaTop) + ", symmetry "
+            const bool fork = c.shape != Ending;
+            const MinutiaType type = fork ? MinutiaType::Bifurcation : MinutiaType::Ending;
+            SCOPED_TRACE("shape " + std::to_string(c.shape) + ", area from y = " + std::to_string(c.areaTop) + ", symmetry "
                          + std::to_string(symmetry));
             DrawnRidges drawn(((symmetry & 4) != 0) == fork ? float(M_PI / 2) : 0.f);
             EnhancedImage& e = drawn.image;
@@ -260,7 +262,10 @@ TEST(MinutiaeDetector, MinutiaNearThePicturesBorderIsKeptButNotNearTheFingersEdg
             if (fork) {
                 drawn.run({0, at.y}, 1, 0, symmetry, at.x + 1); // the stem
                 drawn.set({at.x + 1, at.y - 1}, symmetry);      // upper arm: diagonally up, then on
-                drawn.run({at.x + 2, at.y - 2}, 1, 0, symmetry);
+                if (c.shape == ForkWithArmOut)
+                    drawn.run({at.x + 1, at.y - 2}, 0, -1, symmetry);
+                else
+                    drawn.run({at.x + 2, at.y - 2}, 1, 0, symmetry);
                 drawn.set({at.x + 1, at.y + 1}, symmetry);      // lower arm: diagonally down, then on
                 drawn.run({at.x + 2, at.y + 2}, 1, 0, symmetry);
             } else {
@@ -270,7 +275,7 @@ TEST(MinutiaeDetector, MinutiaNearThePicturesBorderIsKeptButNotNearTheFingersEdg
             const std::vector<Minutia> found = MinutiaeDetector::detect(drawn.image);
             const Point p = turned(at, symmetry);
             const bool kept = std::any_of(found.begin(), found.end(), [&](const Minutia& m) {
-                return m.type == c.type && std::hypot(m.x - p.x, m.y - p.y) <= 2.0;
+                return m.type == type && std::hypot(m.x - p.x, m.y - p.y) <= 2.0;
             });
             EXPECT_EQ(kept, c.kept);
             EXPECT_EQ(found.size(), c.kept ? 1u : 0u);

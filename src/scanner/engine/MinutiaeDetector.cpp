@@ -334,8 +334,10 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
                 continue;
             const int k = candidateNear(t.x, t.y);
             if (k < 0 || k == int(a)) {
-                // A line that runs into a knot of skeleton without a clean minutia.
-                if (t.steps <= spurLen)
+                // A line that runs into a knot of skeleton without a clean minutia. One that runs
+                // out at the picture's border goes on beyond it.
+                const bool border = t.x <= 1 || t.y <= 1 || t.x >= w - 2 || t.y >= h - 2;
+                if (t.steps <= spurLen && !border)
                     drop(c, Why::Spur);
                 continue;
             }
