@@ -32,8 +32,8 @@ Point turned(Point p, int symmetry)
     return {x, y};
 }
 
-// A picture whose ridges are the drawn one-pixel lines: finger everywhere but a frame along the
-// picture's border (lines run out there, as ridges do at the edge of a print), one ridge flow.
+// A picture whose ridges are the drawn one-pixel lines: finger up to the picture's border (lines
+// run out there, cut short where the glass ends), one ridge flow.
 struct DrawnRidges
 {
     EnhancedImage image;
@@ -191,5 +191,93 @@ TEST(MinutiaeDetector, EndingSitsWhereItsRidgeStops)
             const Point at = turned(tip, symmetry);
             EXPECT_EQ(found[0].type, MinutiaType::Ending);
             EXPECT_LE(std::hypot(found[0].x - at.x, found[0].y - at.y), 1.0);
+        }
+}
+
+TEST(MinutiaeDetector, EndingsFacingEachOtherAreABrokenRidgeOnlyOnOneLine)
+{
+    // A ridge from the left ends at (28, 32); another, from the right, starts at x = 36, a little
+    // under a ridge period further on. On the same line the two are one ridge broken by a crease
+    // or dry skin: neither ending is a minutia. A ridge period aside, they are two neighbouring
+    // ridges, one stopping where the other begins: both endings are.
+    const struct
+    {
+        int aside;
+        bool kept;
+    } cases[] = {{0, false}, {2, false}, {9, true}};
+    const Point left{28, 32};
+    for (const auto& c : cases)
+        for (int symmetry = 0; symmetry < 8; ++symmetry) {
+            SCOPED_TRACE(std::to_string(c.aside) + " px aside, symmetry " + std::to_string(symmetry));
+            const Point right{36, left.y + c.aside};
+            DrawnRidges drawn((symmetry & 4) ? float(M_PI / 2) : 0.f);
+            drawn.run(left, -1, 0, symmetry);
+            drawn.run(right, 1, 0, symmetry);
+
+            const std::vector<Minutia> found = MinutiaeDetector::detect(drawn.image);
+            int endings = 0;
+            for (const Point end : {left, right}) {
+                const Point at = turned(end, symmetry);
+                endings += std::any_of(found.begin(), found.end(), [&](const Minutia& m) {
+                    return m.type == MinutiaType::Ending && std::hypot(m.x - at.x, m.y - at.y) <= 2.0;
+                });
+            }
+            EXPECT_EQ(endings, c.kept ? 2 : 0);
+            EXPECT_EQ(found.size(), c.kept ? 2u : 0u);
+        }
+}
+
+TEST(MinutiaeDetector, MinutiaNearThePicturesBorderIsKeptButNotNearTheFingersEdge)
+{
+    // Near the top of the finger's area: a ridge from the left that forks 5 px below it into arms
+    // running on to the right (or the upper one straight up and out), or a ridge from the bottom
+    // that ends 11 px below it, pointing at it. Where the area ends at the picture's border the
+    // finger goes on beyond the glass: the fork is as clear as any, an arm that leaves the picture
+    // runs on, and the ridge really stops short of the border. Where the finger itself ends, the
+    // skeleton frays there and ridges run out: none of these is a minutia.
+    enum Shape { Fork, ForkWithArmOut, Ending };
+    const struct
+    {
+        Shape shape;
+        int areaTop;
+        bool kept;
+    } cases[] = {{Fork, 0, true}, {Fork, 16, false}, {ForkWithArmOut, 0, true}, {Ending, 0, true}, {Ending, 16, false}};
+    for (const auto& c : cases)
+        for (int symmetry = 0; symmetry < 8; ++symmetry) {
+            const bool fork = c.shape != Ending;
+            const MinutiaType type = fork ? MinutiaType::Bifurcation : MinutiaType::Ending;
+            SCOPED_TRACE("shape " + std::to_string(c.shape) + ", area from y = " + std::to_string(c.areaTop) + ", symmetry "
+                         + std::to_string(symmetry));
+            DrawnRidges drawn(((symmetry & 4) != 0) == fork ? float(M_PI / 2) : 0.f);
+            EnhancedImage& e = drawn.image;
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) {
+                    const Point p = turned({x, y}, symmetry);
+                    std::uint8_t& d = e.edgeDistance[p.y * kSide + p.x];
+                    d = y < c.areaTop ? 0 : std::min<std::uint8_t>(d, std::uint8_t(y - c.areaTop + 1));
+                    if (y < c.areaTop)
+                        e.blockMask[(p.y / EnhancedImage::kBlock) * e.blocksX + p.x / EnhancedImage::kBlock] = 0;
+                }
+            const Point at{32, c.areaTop + (fork ? 4 : 10)};
+            if (fork) {
+                drawn.run({0, at.y}, 1, 0, symmetry, at.x + 1); // the stem
+                drawn.set({at.x + 1, at.y - 1}, symmetry);      // upper arm: diagonally up, then on
+                if (c.shape == ForkWithArmOut)
+                    drawn.run({at.x + 1, at.y - 2}, 0, -1, symmetry);
+                else
+                    drawn.run({at.x + 2, at.y - 2}, 1, 0, symmetry);
+                drawn.set({at.x + 1, at.y + 1}, symmetry);      // lower arm: diagonally down, then on
+                drawn.run({at.x + 2, at.y + 2}, 1, 0, symmetry);
+            } else {
+                drawn.run(at, 0, 1, symmetry);
+            }
+
+            const std::vector<Minutia> found = MinutiaeDetector::detect(drawn.image);
+            const Point p = turned(at, symmetry);
+            const bool kept = std::any_of(found.begin(), found.end(), [&](const Minutia& m) {
+                return m.type == type && std::hypot(m.x - p.x, m.y - p.y) <= 2.0;
+            });
+            EXPECT_EQ(kept, c.kept);
+            EXPECT_EQ(found.size(), c.kept ? 1u : 0u);
         }
 }

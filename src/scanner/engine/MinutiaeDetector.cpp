@@ -24,10 +24,12 @@ TUNABLE(float, kShortRidgeLength, 0.7f)
 TUNABLE(float, kBridgeLength, 1.2f)
 TUNABLE(float, kClosePair, 0.6f)
 TUNABLE(float, kFaintStem, 0.9f) // of the weaker arm's filter response
+TUNABLE(float, kBrokenAside, 0.4f) // periods one ending may lie off the other's line
 TUNABLE(float, kClusterReach, 1.6f)
 TUNABLE(int, kClusterCount, 4)
 TUNABLE(float, kEdgeMargin, 1.0f)
 TUNABLE(int, kEdgeMarginMin, 8)
+TUNABLE(int, kWindowMargin, 3)         // pixels from the picture's border a fork needs
 TUNABLE(float, kEdgeFacing, 1.5f)   // periods from the edge within which an ending may face it
 TUNABLE(float, kEdgeFacingAngle, 0.9f) // radians
 TUNABLE(float, kRimReach, 1.5f)      // periods from the edge where faint minutiae are dropped
@@ -208,6 +210,19 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
     const int bridgeLen = int(std::lround(period * kBridgeLength));
     std::vector<int> stamp(std::size_t(w) * h, 0);
     int mark = 0;
+    // Whether the finger's area ends less than reach pixels (city-block) from a point; the
+    // picture's border, where the finger goes on beyond the glass, does not count.
+    const auto nearAreaEdge = [&](int x, int y, int reach) {
+        for (int dy = 1 - reach; dy < reach; ++dy) {
+            const int rx = reach - 1 - std::abs(dy);
+            for (int dx = -rx; dx <= rx; ++dx) {
+                const int xx = x + dx, yy = y + dy;
+                if (xx >= 0 && yy >= 0 && xx < w && yy < h && !en.edgeDistance[std::size_t(yy) * w + xx])
+                    return true;
+            }
+        }
+        return false;
+    };
 
     // Every ending and fork of the skeleton, with where each of its lines leads.
     std::vector<Candidate> cands;
@@ -219,7 +234,11 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
             const int cn = sk.crossing(x, y);
             if (cn != 1 && cn != 3)
                 continue;
-            if (en.edgeDistance[std::size_t(y) * w + x] < margin) {
+            // Near the edge of the finger's area the skeleton frays. The picture's border cuts
+            // ridges short too, which makes false endings there, but a fork near it is real.
+            const int windowDistance = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y)) + 1;
+            if (en.edgeDistance[std::size_t(y) * w + x] < margin
+                && (cn == 1 || windowDistance < kWindowMargin || nearAreaEdge(x, y, margin))) {
                 FP_DETECT_WHY(x, y, Why::Edge);
                 continue;
             }
@@ -315,8 +334,10 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
                 continue;
             const int k = candidateNear(t.x, t.y);
             if (k < 0 || k == int(a)) {
-                // A line that runs into a knot of skeleton without a clean minutia.
-                if (t.steps <= spurLen)
+                // A line that runs into a knot of skeleton without a clean minutia. One that runs
+                // out at the picture's border goes on beyond it.
+                const bool border = t.x <= 1 || t.y <= 1 || t.x >= w - 2 || t.y >= h - 2;
+                if (t.steps <= spurLen && !border)
                     drop(c, Why::Spur);
                 continue;
             }
@@ -348,12 +369,15 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
     }
 
     // Ridges run out where the finger leaves the glass: an ending near the edge of the print that
-    // points out of it is that edge, not a minutia.
+    // points out of it is that edge, not a minutia. The picture's border is no such edge: a ridge
+    // it cuts ends at the border itself, and one that stops short of it ends on the finger.
     for (Candidate& c : cands) {
         if (c.removed || c.m.type != MinutiaType::Ending)
             continue;
         const int d = en.edgeDistance[std::size_t(c.iy) * w + c.ix];
         if (d >= kEdgeFacing * period)
+            continue;
+        if (!nearAreaEdge(c.ix, c.iy, int(std::ceil(kEdgeFacing * period))))
             continue;
         const auto at = [&](int x, int y) {
             return float(en.edgeDistance[std::size_t(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)]);
@@ -367,7 +391,9 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
             drop(c, Why::Edge);
     }
 
-    // Broken ridges (two endings facing each other) and points too close together.
+    // Broken ridges (two endings facing each other on one line) and points too close together.
+    // Endings of two neighbouring ridges, one stopping where the other starts beside it, face
+    // each other too, but lie a ridge apart across the flow: both are real.
     const float close = period * kClosePair;
     const float facing = period * 1.6f;
     for (std::size_t i = 0; i < cands.size(); ++i)
@@ -386,7 +412,8 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
             if (a.m.type == MinutiaType::Ending && b.m.type == MinutiaType::Ending
                 && angleBetween(a.m.angle, b.m.angle + float(M_PI)) < M_PI / 4) {
                 const float line = std::atan2(dy, dx);
-                if (angleBetween(a.m.angle, line) < M_PI / 3) {
+                const float aside = std::fabs(dy * std::cos(a.m.angle) - dx * std::sin(a.m.angle));
+                if (angleBetween(a.m.angle, line) < M_PI / 3 && aside < kBrokenAside * period) {
                     drop(a, Why::Broken);
                     drop(b, Why::Broken);
                 }
