@@ -223,6 +223,8 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
         }
         return false;
     };
+    // Pixels from a point to the picture's border, the border's own pixels 1 away.
+    const auto borderDistance = [&](int x, int y) { return std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y)) + 1; };
 
     // Every ending and fork of the skeleton, with where each of its lines leads.
     std::vector<Candidate> cands;
@@ -236,9 +238,8 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
                 continue;
             // Near the edge of the finger's area the skeleton frays. The picture's border cuts
             // ridges short too, which makes false endings there, but a fork near it is real.
-            const int windowDistance = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y)) + 1;
             if (en.edgeDistance[std::size_t(y) * w + x] < margin
-                && (cn == 1 || windowDistance < kWindowMargin || nearAreaEdge(x, y, margin))) {
+                && (cn == 1 || borderDistance(x, y) < kWindowMargin || nearAreaEdge(x, y, margin))) {
                 FP_DETECT_WHY(x, y, Why::Edge);
                 continue;
             }
@@ -336,8 +337,7 @@ std::vector<Minutia> MinutiaeDetector::detect(const EnhancedImage& en)
             if (k < 0 || k == int(a)) {
                 // A line that runs into a knot of skeleton without a clean minutia. One that runs
                 // out at the picture's border goes on beyond it.
-                const bool border = t.x <= 1 || t.y <= 1 || t.x >= w - 2 || t.y >= h - 2;
-                if (t.steps <= spurLen && !border)
+                if (t.steps <= spurLen && borderDistance(t.x, t.y) > 2)
                     drop(c, Why::Spur);
                 continue;
             }
